@@ -1,0 +1,68 @@
+#include "toolkit/Application.h"
+
+#include "toolkit/Backend.h"
+#include "toolkit/Form.h"
+#include "toolkit/Utf8.h"
+
+namespace zalvek {
+
+Application::Application(Backend& backend) : Component(nullptr, "Application"), backend_(backend) {
+  backend_.attach(*this);
+  settingsChanged();
+}
+
+Application::~Application() = default;
+
+void Application::formCreated(Form& form) {
+  if (mainForm_ == nullptr) mainForm_ = &form;
+}
+
+void Application::formDestroyed(Form& form) {
+  if (mainForm_ == &form) mainForm_ = nullptr;
+}
+
+int Application::run() {
+  if (mainForm_ != nullptr) {
+    switch (backend_.startRequest()) {
+      case StartRequest::Maximized:
+        mainForm_->setWindowState(WindowState::Maximized);
+        break;
+      case StartRequest::Minimized:
+        mainForm_->setWindowState(WindowState::Minimized);
+        break;
+      case StartRequest::Normal:
+        break;
+    }
+    if (mainForm_->windowState() == WindowState::Minimized) {
+      minimized_ = true;
+    } else {
+      mainForm_->show();
+    }
+  }
+  if (!terminated_) backend_.run();
+  return 0;
+}
+
+void Application::terminate() {
+  if (terminated_) return;
+  terminated_ = true;
+  backend_.quit();
+}
+
+void Application::processMessages() { backend_.processMessages(); }
+
+std::string Application::errorBoxText(const std::string& message) {
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > 0x2E) return message + ".";
+  return message;
+}
+
+void Application::showException(const std::exception& e) {
+  backend_.messageBox({errorBoxText(e.what()), title_, MessageBoxIcon::Stop, MessageBoxButtons::Ok});
+}
+
+void Application::settingsChanged() {
+  const std::string symbol = backend_.decimalSymbol();
+  decimalSeparator_ = utf8Length(symbol) == 1 ? symbol : ".";
+}
+
+}  // namespace zalvek

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "toolkit/Component.h"
+
+namespace zalvek {
+
+class Backend;
+class Form;
+
+// The root of the program's components: title, main window, message loop, error box, and the
+// decimal separator the texts use.
+class Application : public Component {
+ public:
+  explicit Application(Backend& backend);
+  ~Application() override;
+
+  Application* application() const override { return const_cast<Application*>(this); }
+  Backend& backend() const { return backend_; }
+
+  const std::string& title() const { return title_; }
+  void setTitle(std::string title) { title_ = std::move(title); }
+
+  // The first form created becomes the main window.
+  Form* mainForm() const { return mainForm_; }
+  void formCreated(Form& form);
+  void formDestroyed(Form& form);
+
+  // Shows the main window (unless the start request is minimized) and runs the message loop
+  // until terminate(). Returns the exit code.
+  int run();
+  void terminate();
+  bool terminated() const { return terminated_; }
+  void processMessages();
+  bool minimized() const { return minimized_; }
+
+  // Runs an event handler; a fault that escapes it is shown in the error box and the program
+  // goes on.
+  template <class Handler>
+  void dispatch(Handler&& handler) {
+    try {
+      std::forward<Handler>(handler)();
+    } catch (const std::exception& e) {
+      showException(e);
+    }
+  }
+  void showException(const std::exception& e);
+
+  // The error box text: the message, with a full stop added when it does not end in one or in
+  // another character that sorts at or before it.
+  static std::string errorBoxText(const std::string& message);
+
+  // The decimal separator: the user's decimal symbol when it is one character, "." otherwise.
+  const std::string& decimalSeparator() const { return decimalSeparator_; }
+  // Reads the decimal symbol again; the backend calls it when the regional settings change.
+  void settingsChanged();
+
+ private:
+  Backend& backend_;
+  std::string title_;
+  Form* mainForm_ = nullptr;
+  bool terminated_ = false;
+  bool minimized_ = false;
+  std::string decimalSeparator_ = ".";
+};
+
+}  // namespace zalvek

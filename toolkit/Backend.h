@@ -1,0 +1,72 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "toolkit/ControlPeer.h"
+#include "toolkit/Geometry.h"
+#include "toolkit/MessageBox.h"
+
+namespace zalvek {
+
+class Application;
+class CheckBox;
+class DriveQueries;
+class Form;
+class Label;
+class ProgressBar;
+class Timer;
+class ToolBar;
+class TrackBar;
+
+// How the operating system asked the program to start.
+enum class StartRequest { Normal, Maximized, Minimized };
+
+// Everything outside the process reaches the core through this contract: one implementation
+// per platform, chosen at build time. State lives in the backend instance.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Native peers, one kind per control; a backend without windows returns nullptr.
+  virtual std::unique_ptr<ControlPeer> createPeer(Form& form) = 0;
+  virtual std::unique_ptr<ControlPeer> createPeer(Label& label) = 0;
+  virtual std::unique_ptr<ControlPeer> createPeer(ProgressBar& bar) = 0;
+  virtual std::unique_ptr<ControlPeer> createPeer(TrackBar& trackBar) = 0;
+  virtual std::unique_ptr<ControlPeer> createPeer(CheckBox& checkBox) = 0;
+  virtual std::unique_ptr<ControlPeer> createPeer(ToolBar& toolBar) = 0;
+
+  // The message loop. run() returns once quit() has been called; processMessages() dispatches
+  // what is waiting and returns. Every event the backend delivers goes through
+  // Application::dispatch, so that a fault reaches the error box.
+  virtual void attach(Application& app) = 0;
+  virtual void run() = 0;
+  virtual void quit() = 0;
+  virtual void processMessages() = 0;
+  virtual StartRequest startRequest() = 0;
+
+  // Timers: a tick is handed out only when the loop has nothing else to do, and ticks do not
+  // pile up. startTimer() arms (or re-arms) from now and returns false when no timer is left.
+  virtual bool startTimer(Timer& timer, std::chrono::milliseconds interval) = 0;
+  virtual void stopTimer(Timer& timer) = 0;
+
+  // A modal message box; its own message loop keeps handing out ticks until it is closed.
+  virtual MessageBoxResult messageBox(const MessageBoxRequest& request) = 0;
+
+  // MessageBeep with the given sound type.
+  virtual void beep(unsigned type) = 0;
+
+  // The user's decimal symbol as the platform reports it (any length; empty when unknown).
+  virtual std::string decimalSymbol() = 0;
+
+  virtual DriveQueries& drives() = 0;
+
+  // The screen the windows go on: its size in pixels and its resolution in pixels per inch.
+  virtual Size screenSize() = 0;
+  virtual int screenDpi() = 0;
+  // The usual frame of a sizeable window with a title bar, before the window is shown.
+  virtual FrameExtents frameExtents() = 0;
+};
+
+}  // namespace zalvek

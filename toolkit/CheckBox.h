@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+#include "toolkit/Control.h"
+
+namespace zalvek {
+
+enum class CheckState { Unchecked, Checked, Grayed };
+
+class CheckBox : public Control {
+ public:
+  using Control::Control;
+
+  const std::string& caption() const { return caption_; }
+  void setCaption(std::string caption);
+
+  CheckState state() const { return state_; }
+  void setState(CheckState s);
+
+  // A click by the user, reported by the peer or a test: two states, ticked and not ticked.
+  void userToggled() {
+    setState(state_ == CheckState::Checked ? CheckState::Unchecked : CheckState::Checked);
+  }
+
+ protected:
+  std::unique_ptr<ControlPeer> makePeer(Backend& backend) override;
+
+ private:
+  std::string caption_;
+  CheckState state_ = CheckState::Unchecked;
+};
+
+}  // namespace zalvek

@@ -1,0 +1,74 @@
+#include "toolkit/Control.h"
+
+#include <algorithm>
+
+#include "toolkit/Backend.h"
+
+namespace zalvek {
+
+Control::Control(Component* owner, std::string name) : Component(owner, std::move(name)) {}
+
+Control::~Control() {
+  // Peers go before the component state they read from.
+  peer_.reset();
+  for (Control* c : controls_) c->parent_ = nullptr;
+  if (parent_ != nullptr) parent_->removeChild(this);
+}
+
+void Control::setParent(Control* parent) {
+  if (parent == parent_) return;
+  if (parent_ != nullptr) parent_->removeChild(this);
+  parent_ = parent;
+  if (parent_ != nullptr) {
+    parent_->controls_.push_back(this);
+    if (parent_->handleAllocated()) handleNeeded();
+  }
+}
+
+void Control::removeChild(Control* c) {
+  controls_.erase(std::remove(controls_.begin(), controls_.end(), c), controls_.end());
+}
+
+void Control::setBounds(int left, int top, int width, int height) {
+  if (left == left_ && top == top_ && width == width_ && height == height_) return;
+  left_ = left;
+  top_ = top;
+  width_ = width;
+  height_ = height;
+  notify(Property::Bounds);
+}
+
+void Control::boundsChangedByPeer(int left, int top, int width, int height) {
+  left_ = left;
+  top_ = top;
+  width_ = width;
+  height_ = height;
+}
+
+void Control::setVisible(bool visible) {
+  if (visible == visible_) return;
+  visible_ = visible;
+  notify(Property::Visible);
+}
+
+void Control::setFont(const Font& font) {
+  if (font == font_) return;
+  font_ = font;
+  notify(Property::Font);
+}
+
+void Control::handleNeeded() {
+  if (!handleCreated_) {
+    Backend* b = backend();
+    if (b == nullptr) return;
+    if (parent_ != nullptr && !parent_->handleAllocated()) {
+      parent_->handleNeeded();
+      return;  // the parent made ours along with its children
+    }
+    handleCreated_ = true;
+    peer_ = makePeer(*b);
+  }
+  for (Control* c : controls_) c->handleNeeded();
+}
+
+}  // namespace zalvek

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "toolkit/Component.h"
+#include "toolkit/ControlPeer.h"
+#include "toolkit/Font.h"
+#include "toolkit/Geometry.h"
+
+namespace zalvek {
+
+class Backend;
+
+// A visual component: bounds in its parent's client coordinates, a font, a visual parent and
+// children, and an optional native peer.
+class Control : public Component {
+ public:
+  Control(Component* owner, std::string name);
+  ~Control() override;
+
+  Control* parent() const { return parent_; }
+  void setParent(Control* parent);
+  const std::vector<Control*>& controls() const { return controls_; }
+
+  int left() const { return left_; }
+  int top() const { return top_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  void setLeft(int v) { setBounds(v, top_, width_, height_); }
+  void setTop(int v) { setBounds(left_, v, width_, height_); }
+  void setWidth(int v) { setBounds(left_, top_, v, height_); }
+  void setHeight(int v) { setBounds(left_, top_, width_, v); }
+  virtual void setBounds(int left, int top, int width, int height);
+
+  bool visible() const { return visible_; }
+  virtual void setVisible(bool visible);
+
+  const Font& font() const { return font_; }
+  void setFont(const Font& font);
+
+  // The accessible name a screen reader announces for this control.
+  const std::string& accessibleName() const { return accessibleName_; }
+  void setAccessibleName(std::string name) { accessibleName_ = std::move(name); }
+
+  ControlPeer* peer() const { return peer_.get(); }
+  // Makes the native peers of this control and of its children, parents first. Does nothing
+  // without a backend or when the peer exists.
+  void handleNeeded();
+  bool handleAllocated() const { return handleCreated_; }
+
+ protected:
+  void notify(Property what) const {
+    if (peer_) peer_->changed(what);
+  }
+  // Asks the backend for this kind of control's peer.
+  virtual std::unique_ptr<ControlPeer> makePeer(Backend& backend) = 0;
+  // Bounds reported by the peer after the user or the platform moved the control.
+  void boundsChangedByPeer(int left, int top, int width, int height);
+
+ private:
+  void removeChild(Control* c);
+
+  Control* parent_ = nullptr;
+  std::vector<Control*> controls_;
+  int left_ = 0;
+  int top_ = 0;
+  int width_ = 0;
+  int height_ = 0;
+  bool visible_ = true;
+  Font font_;
+  std::string accessibleName_;
+  std::unique_ptr<ControlPeer> peer_;
+  bool handleCreated_ = false;  // a backend without peers (the simulated one) gives none
+};
+
+}  // namespace zalvek

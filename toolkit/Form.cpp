@@ -1,0 +1,100 @@
+#include "toolkit/Form.h"
+
+#include <algorithm>
+
+#include "toolkit/Application.h"
+#include "toolkit/Backend.h"
+
+namespace zalvek {
+namespace {
+
+int scaled(int v, int num, int den) {
+  // Rounded to nearest, halves away from zero, like the platform's MulDiv.
+  const long long p = static_cast<long long>(v) * num;
+  return static_cast<int>(p >= 0 ? (p + den / 2) / den : (p - den / 2) / den);
+}
+
+void scaleControl(Control& c, int num, int den, bool isForm) {
+  if (!isForm) {
+    c.setBounds(scaled(c.left(), num, den), scaled(c.top(), num, den),
+                scaled(c.width(), num, den), scaled(c.height(), num, den));
+  }
+  Font f = c.font();
+  f.pixelHeight = scaled(f.pixelHeight, num, den);
+  c.setFont(f);
+  for (Control* child : c.controls()) scaleControl(*child, num, den, false);
+}
+
+}  // namespace
+
+Form::Form(Component* owner, std::string name) : Control(owner, std::move(name)) {
+  Control::setVisible(false);
+  if (Backend* b = backend()) frame_ = b->frameExtents();
+  if (Application* app = application()) app->formCreated(*this);
+}
+
+Form::~Form() {
+  if (Application* app = application()) app->formDestroyed(*this);
+}
+
+void Form::setCaption(std::string caption) {
+  if (caption == caption_) return;
+  caption_ = std::move(caption);
+  notify(Property::Caption);
+}
+
+void Form::setStayOnTop(bool v) {
+  if (v == stayOnTop_) return;
+  stayOnTop_ = v;
+  notify(Property::StayOnTop);
+}
+
+void Form::setWindowState(WindowState s) {
+  if (s == windowState_) return;
+  windowState_ = s;
+  notify(Property::WindowState);
+}
+
+void Form::scaleTo(int dpi) {
+  if (dpi == designDpi || dpi <= 0) return;
+  // The outer size keeps its frame; only the client area grows with the resolution.
+  const int cw = scaled(clientWidth(), dpi, designDpi);
+  const int ch = scaled(clientHeight(), dpi, designDpi);
+  scaleControl(*this, dpi, designDpi, true);
+  setClientWidth(cw);
+  setClientHeight(ch);
+}
+
+void Form::setVisible(bool visible) {
+  if (visible == this->visible()) return;
+  if (visible) {
+    handleNeeded();
+    if (onShow_) {
+      if (Application* app = application()) {
+        app->dispatch([&] { onShow_(this); });
+      } else {
+        onShow_(this);
+      }
+    }
+    if (!shownOnce_ && position_ == FormPosition::ScreenCenter) centreOnScreen();
+    shownOnce_ = true;
+  }
+  Control::setVisible(visible);
+}
+
+void Form::centreOnScreen() {
+  Backend* b = backend();
+  if (b == nullptr) return;
+  const Size screen = b->screenSize();
+  setBounds(std::max(0, (screen.width - width()) / 2), std::max(0, (screen.height - height()) / 2),
+            width(), height());
+}
+
+void Form::close() {
+  hide();
+  if (Application* app = application(); app != nullptr && app->mainForm() == this) app->terminate();
+}
+
+std::unique_ptr<ControlPeer> Form::makePeer(Backend& backend) { return backend.createPeer(*this); }
+
+}  // namespace zalvek

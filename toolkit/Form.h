@@ -1,0 +1,73 @@
+#pragma once
+
+#include <string>
+
+#include "toolkit/Control.h"
+#include "toolkit/Event.h"
+
+namespace zalvek {
+
+enum class FormPosition { Designed, ScreenCenter };
+enum class WindowState { Normal, Minimized, Maximized };
+
+// A top-level window. Its bounds are the outer ones; the client area is what the frame leaves.
+class Form : public Control {
+ public:
+  Form(Component* owner, std::string name);
+  ~Form() override;
+
+  const std::string& caption() const { return caption_; }
+  void setCaption(std::string caption);
+
+  FrameExtents frame() const { return frame_; }
+  int clientWidth() const { return width() - frame_.left - frame_.right; }
+  int clientHeight() const { return height() - frame_.top - frame_.bottom; }
+  void setClientHeight(int h) { setHeight(h + frame_.top + frame_.bottom); }
+  void setClientWidth(int w) { setWidth(w + frame_.left + frame_.right); }
+
+  bool stayOnTop() const { return stayOnTop_; }
+  void setStayOnTop(bool v);
+
+  FormPosition position() const { return position_; }
+  void setPosition(FormPosition p) { position_ = p; }
+
+  WindowState windowState() const { return windowState_; }
+  void setWindowState(WindowState s);
+
+  // Design values are for this many pixels per inch; scaleTo() converts them once.
+  static constexpr int designDpi = 120;
+  void scaleTo(int dpi);
+
+  void setOnShow(NotifyEvent handler) { onShow_ = std::move(handler); }
+
+  // Hidden to shown runs onShow first (a fault there goes to the error box and the window is
+  // shown all the same), then centres the window at its first showing.
+  void setVisible(bool visible) override;
+  void show() { setVisible(true); }
+  void hide() { setVisible(false); }
+
+  // A close request from the window system; closing the main window ends the application.
+  void close();
+
+  // Reports from the peer.
+  void frameChangedByPeer(FrameExtents frame) { frame_ = frame; }
+  void boundsChangedByUser(int left, int top, int width, int height) {
+    boundsChangedByPeer(left, top, width, height);
+  }
+
+ protected:
+  std::unique_ptr<ControlPeer> makePeer(Backend& backend) override;
+
+ private:
+  void centreOnScreen();
+
+  std::string caption_;
+  FrameExtents frame_;
+  bool stayOnTop_ = false;
+  FormPosition position_ = FormPosition::Designed;
+  WindowState windowState_ = WindowState::Normal;
+  bool shownOnce_ = false;
+  NotifyEvent onShow_;
+};
+
+}  // namespace zalvek

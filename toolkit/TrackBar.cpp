@@ -1,0 +1,44 @@
+#include "toolkit/TrackBar.h"
+
+#include <algorithm>
+
+#include "toolkit/Application.h"
+#include "toolkit/Backend.h"
+
+namespace zalvek {
+
+void TrackBar::setRange(int min, int max) {
+  min_ = min;
+  max_ = std::max(min, max);
+  position_ = std::clamp(position_, min_, max_);
+  notify(Property::Range);
+}
+
+void TrackBar::setPosition(int v) {
+  const int held = std::clamp(v, min_, max_);
+  if (held == position_) return;
+  position_ = held;
+  notify(Property::Position);
+}
+
+void TrackBar::setSteps(int lineSize, int pageSize) {
+  lineSize_ = lineSize;
+  pageSize_ = pageSize;
+  notify(Property::Steps);
+}
+
+void TrackBar::userMoved(int position) {
+  position_ = std::clamp(position, min_, max_);
+  if (!onChange_) return;
+  if (Application* app = application()) {
+    app->dispatch([&] { onChange_(this); });
+  } else {
+    onChange_(this);
+  }
+}
+
+std::unique_ptr<ControlPeer> TrackBar::makePeer(Backend& backend) {
+  return backend.createPeer(*this);
+}
+
+}  // namespace zalvek
