@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/linux/MountEntry.h"
+
+namespace zalvek {
+
+// True for filesystems served over the network (by type, or by a "host:/path" or
+// "//host/share" source).
+bool isNetworkVolume(const MountEntry& entry);
+
+// The drive kind code of a mounted volume: CD-ROM, network, RAM disk, removable (when its
+// block device or the disk it belongs to is removable) or fixed.
+unsigned volumeKind(const MountEntry& entry, bool removableDevice);
+
+}  // namespace zalvek
