@@ -1,0 +1,91 @@
+// zalvek_picture_tool SOURCE_DIR OUTPUT_DIR
+//
+// Builds every picture file of the program from the readable sources: the .ico and .bmp files the
+// Windows resources include, the desktop icons, the compiled-in pixel table and a preview sheet.
+// It runs on the build machine, also when the program is cross-built for another system.
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "BmpWriter.h"
+#include "IcoWriter.h"
+#include "ImageListStrip.h"
+#include "PictureSources.h"
+#include "PngWriter.h"
+#include "PreviewSheet.h"
+#include "TableWriter.h"
+
+namespace fs = std::filesystem;
+using namespace zalvek::picturetool;
+
+namespace {
+
+constexpr int desktopSizes[] = {16, 24, 32, 48, 64, 128, 256};
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error(path.string() + ": cannot write");
+}
+
+void writeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+  writeFile(path, std::string(bytes.begin(), bytes.end()));
+}
+
+std::string readText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void generate(const fs::path& sources, const fs::path& out) {
+  const PictureSources s = PictureSources::load(sources.string());
+
+  writeFile(out / "MAINICON.ico", ico16Colours({s.programIcon32, s.programIcon16}));
+  const Raster strip = imageListStrip({s.programIcon16, s.alert16}, 16, 4, 2);
+  writeFile(out / "ImageList1.bmp", bmp24(strip));
+  writeFile(out / "ImageList1Mask.bmp", bmpMask(strip));
+  writeFile(out / "TTRAYICON.bmp", bmp16Colours(s.trayPalette24));
+
+  std::vector<PreviewSheet::Item> sizes;
+  for (int size : desktopSizes) {
+    const Raster icon = s.desktopIcon(size);
+    const std::string folder = std::to_string(size) + "x" + std::to_string(size);
+    writeFile(out / "hicolor" / folder / "apps" / "zalvek.png", pngRgba(icon));
+    sizes.push_back({std::to_string(size), icon});
+  }
+  writeFile(out / "hicolor" / "scalable" / "apps" / "zalvek.svg", readText(s.svgPath));
+
+  writeFile(out / "PicturesData.cpp", picturesTableSource(s));
+
+  const Raster sheet = PreviewSheet::render(
+      {
+          {"MAINICON 32x32", s.programIcon32},
+          {"MAINICON 16x16", s.programIcon16},
+          {"IMAGELIST1 #0", s.programIcon16},
+          {"IMAGELIST1 #1", s.alert16},
+          {"TTRAYICON 24x24", s.trayPalette24},
+      },
+      sizes, {"IMAGELIST1 BITMAP 64x32, 4 BY 2 CELLS", strip}, 16);
+  writeFile(out / "preview.png", pngRgba(sheet));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: zalvek_picture_tool SOURCE_DIR OUTPUT_DIR\n";
+    return 2;
+  }
+  try {
+    generate(argv[1], argv[2]);
+  } catch (const std::exception& e) {
+    std::cerr << "zalvek_picture_tool: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
