@@ -1,0 +1,31 @@
+#include "scan/Percent.h"
+
+#include <limits>
+
+#include "scan/ArithmeticFaults.h"
+#include "scan/Extended.h"
+#include "toolkit/Fault.h"
+
+namespace zalvek {
+
+Real48 freePercent(Fixed4 freeBytes, Fixed4 totalBytes) {
+  static const Extended hundred = Extended::fromInt64(100);
+  const Extended share =
+      Extended::fromInt64(freeBytes.stored) / Extended::fromInt64(totalBytes.stored);
+  return Real48::fromExtended(share * hundred);
+}
+
+std::int32_t freeRate(Real48 freePercent) {
+  return freePercent.truncToInt32();
+}
+
+std::int32_t checkedSubtract(std::int32_t a, std::int32_t b) {
+  const std::int64_t difference = std::int64_t{a} - b;
+  if (difference < std::numeric_limits<std::int32_t>::min() ||
+      difference > std::numeric_limits<std::int32_t>::max()) {
+    throw Fault(faults::integerOverflow);
+  }
+  return static_cast<std::int32_t>(difference);
+}
+
+}  // namespace zalvek

@@ -1,0 +1,51 @@
+#include "scan/RowTexts.h"
+
+#include "scan/NumberText.h"
+#include "scan/SizeText.h"
+
+namespace zalvek {
+
+std::string_view kindSuffix(unsigned driveKind) {
+  switch (driveKind) {
+    case driveKinds::fixed:
+      return " (Local -";
+    case driveKinds::remote:
+      return " (Réseau -";
+    case driveKinds::cdRom:
+      return " (CD-ROM)";
+    default:
+      return {};
+  }
+}
+
+std::string rateText(std::int32_t freeRate) {
+  return integerText(freeRate) + "%libre";
+}
+
+std::string volumeLabelText(std::string label) {
+  constexpr std::size_t maxCharacters = 256;
+  std::size_t end = label.find('\0');
+  if (end == std::string::npos) end = label.size();
+  // Count characters, not bytes, so that a multi-byte character is never cut in two.
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < end; ++i) {
+    if ((static_cast<unsigned char>(label[i]) & 0xC0) == 0x80) continue;
+    if (characters == maxCharacters) {
+      end = i;
+      break;
+    }
+    ++characters;
+  }
+  label.resize(end);
+  return label;
+}
+
+std::string sizeAndKindText(Fixed4 freeBytes, Fixed4 totalBytes, unsigned driveKind,
+                            std::string_view separator) {
+  std::string text = SizeText(freeBytes, "octets) sur ", separator);
+  text += SizeText(totalBytes, "octets)", separator);
+  text += kindSuffix(driveKind);
+  return text;
+}
+
+}  // namespace zalvek

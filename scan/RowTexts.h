@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "scan/Fixed4.h"
+
+namespace zalvek {
+
+// Drive kinds as the platform's drive-type query reports them.
+namespace driveKinds {
+inline constexpr unsigned fixed = 3;
+inline constexpr unsigned remote = 4;
+inline constexpr unsigned cdRom = 5;
+}  // namespace driveKinds
+
+// What the drive's kind adds to its comment: " (Local -" and " (Réseau -" open a parenthesis that
+// the volume label and ")" close, " (CD-ROM)" closes its own; every other kind adds nothing.
+std::string_view kindSuffix(unsigned driveKind);
+
+// The rate column: the whole free percentage, sign and all, then "%libre" ("26%libre").
+std::string rateText(std::int32_t freeRate);
+
+// The volume name up to its first NUL, at most 256 characters.
+std::string volumeLabelText(std::string label);
+
+// The comment up to the volume label: the free size text, the total size text, the kind suffix.
+std::string sizeAndKindText(Fixed4 freeBytes, Fixed4 totalBytes, unsigned driveKind,
+                            std::string_view separator);
+
+}  // namespace zalvek
