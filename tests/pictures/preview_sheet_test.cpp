@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include "tests/pictures/PictureChecks.h"
+#include "tests/pictures/PictureFiles.h"
+#include "tests/pictures/PngDecoder.h"
+#include "tests/pictures/WindowsBitmapDecoder.h"
+
+namespace zalvek::picturetest {
+namespace {
+
+// The README shows docs/pictures/preview.png; a changed picture needs a fresh copy, which
+// `cmake --build <build dir> --target zalvek_update_preview` makes.
+TEST(PreviewSheet, CommittedCopyShowsTheCurrentPictures) {
+  const DecodedImage built = decodePng(readBytes(files::preview));
+  const DecodedImage committed = decodePng(readBytes(files::committedPreview));
+  ASSERT_EQ(committed.width, built.width) << "docs/pictures/preview.png is out of date";
+  ASSERT_EQ(committed.height, built.height) << "docs/pictures/preview.png is out of date";
+  EXPECT_TRUE(committed.pixels == built.pixels) << "docs/pictures/preview.png is out of date";
+}
+
+TEST(PreviewSheet, ShowsTheEnlargedPicturesOnALightAndADarkPanel) {
+  const DecodedImage sheet = decodePng(readBytes(files::preview));
+  // The panels' backgrounds fill their top-left corners: light above, dark below.
+  EXPECT_EQ(toneOf(sheet.at(2, 2)), Tone::White);
+  EXPECT_EQ(toneOf(sheet.at(2, sheet.height / 2 + 2)), Tone::Black);
+  // An 8x enlargement shows each source pixel as an 8x8 block: count blue blocks of the letter i.
+  int blueBlocks = 0;
+  for (int y = 0; y + 8 <= sheet.height; y += 1) {
+    for (int x = 0; x + 8 <= sheet.width; x += 8) {
+      if (toneOf(sheet.at(x, y)) != Tone::Blue) continue;
+      bool block = true;
+      for (int dy = 0; dy < 8 && block; ++dy) {
+        for (int dx = 0; dx < 8 && block; ++dx) block = sheet.at(x + dx, y + dy) == sheet.at(x, y);
+      }
+      blueBlocks += block ? 1 : 0;
+    }
+  }
+  EXPECT_GT(blueBlocks, 100) << "no enlarged pictures on the sheet";
+}
+
+}  // namespace
+}  // namespace zalvek::picturetest
