@@ -107,7 +107,7 @@ Raster PreviewSheet::render(const std::vector<Item>& pictures, const std::vector
     x = margin;
     for (const auto& item : sizes) {
       BitmapFont::draw(sheet, x, y, item.label, theme.text, textScale);
-      blit(sheet, item.picture, x, y + textHeight + 8 + tallestSize - item.picture.height, 1);
+      blit(sheet, item.picture, x, y + textHeight + 8, 1);
       x += columnWidth(item, 1) + gap;
     }
     y += textHeight + 8 + tallestSize + gap;
