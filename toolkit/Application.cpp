@@ -11,7 +11,7 @@ Application::Application(Backend& backend) : Component(nullptr, "Application"), 
   settingsChanged();
 }
 
-Application::~Application() = default;
+Application::~Application() { destroyComponents(); }
 
 void Application::formCreated(Form& form) {
   if (mainForm_ == nullptr) mainForm_ = &form;

@@ -11,15 +11,18 @@ Component::Component(Component* owner, std::string name) : owner_(owner), name_(
 }
 
 Component::~Component() {
+  destroyComponents();
+  if (owner_ != nullptr) owner_->removeComponent(this);
+}
+
+void Component::destroyComponents() {
   destroying_ = true;
   // Newest first, so that a component never outlives one created before it that it may use.
   while (!components_.empty()) {
-    Component* c = components_.back();
+    delete components_.back();
     components_.pop_back();
-    c->owner_ = nullptr;
-    delete c;
   }
-  if (owner_ != nullptr) owner_->removeComponent(this);
+  destroying_ = false;
 }
 
 void Component::removeComponent(Component* c) {

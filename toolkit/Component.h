@@ -38,6 +38,11 @@ class Component {
   virtual Application* application() const;
   Backend* backend() const;
 
+ protected:
+  // Destroys the owned components now; a derived owner calls it from its own destructor when
+  // they still need it whole.
+  void destroyComponents();
+
  private:
   void insertComponent(Component* c) { components_.push_back(c); }
   void removeComponent(Component* c);

@@ -9,8 +9,7 @@ namespace zalvek {
 Control::Control(Component* owner, std::string name) : Component(owner, std::move(name)) {}
 
 Control::~Control() {
-  // Peers go before the component state they read from.
-  peer_.reset();
+  destroyHandle();
   for (Control* c : controls_) c->parent_ = nullptr;
   if (parent_ != nullptr) parent_->removeChild(this);
 }
@@ -36,6 +35,7 @@ void Control::setBounds(int left, int top, int width, int height) {
   width_ = width;
   height_ = height;
   notify(Property::Bounds);
+  realign();
 }
 
 void Control::boundsChangedByPeer(int left, int top, int width, int height) {
@@ -43,6 +43,20 @@ void Control::boundsChangedByPeer(int left, int top, int width, int height) {
   top_ = top;
   width_ = width;
   height_ = height;
+  realign();
+}
+
+void Control::setAlign(Align a) {
+  align_ = a;
+  if (parent_ != nullptr) parent_->realign();
+}
+
+void Control::realign() {
+  for (Control* c : controls_) {
+    if (c->align_ == Align::Bottom) {
+      c->setBounds(0, clientAreaHeight() - c->height_, clientAreaWidth(), c->height_);
+    }
+  }
 }
 
 void Control::setVisible(bool visible) {
@@ -55,6 +69,13 @@ void Control::setFont(const Font& font) {
   if (font == font_) return;
   font_ = font;
   notify(Property::Font);
+}
+
+void Control::destroyHandle() {
+  // Children's peers go before their parent's, which may own the native children.
+  for (Control* c : controls_) c->destroyHandle();
+  peer_.reset();
+  handleCreated_ = false;
 }
 
 void Control::handleNeeded() {

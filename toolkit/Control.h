@@ -33,6 +33,11 @@ class Control : public Component {
   void setHeight(int v) { setBounds(left_, top_, width_, v); }
   virtual void setBounds(int left, int top, int width, int height);
 
+  // A bottom-aligned control keeps to its parent's bottom edge, as wide as the client area.
+  enum class Align { None, Bottom };
+  Align align() const { return align_; }
+  void setAlign(Align a);
+
   bool visible() const { return visible_; }
   virtual void setVisible(bool visible);
 
@@ -48,6 +53,7 @@ class Control : public Component {
   // without a backend or when the peer exists.
   void handleNeeded();
   bool handleAllocated() const { return handleCreated_; }
+  void destroyHandle();
 
  protected:
   void notify(Property what) const {
@@ -57,6 +63,12 @@ class Control : public Component {
   virtual std::unique_ptr<ControlPeer> makePeer(Backend& backend) = 0;
   // Bounds reported by the peer after the user or the platform moved the control.
   void boundsChangedByPeer(int left, int top, int width, int height);
+
+  // Client size of this control as children see it.
+  virtual int clientAreaWidth() const { return width_; }
+  virtual int clientAreaHeight() const { return height_; }
+  // Moves the aligned children after a change of this control's size.
+  void realign();
 
  private:
   void removeChild(Control* c);
@@ -68,6 +80,7 @@ class Control : public Component {
   int width_ = 0;
   int height_ = 0;
   bool visible_ = true;
+  Align align_ = Align::None;
   Font font_;
   std::string accessibleName_;
   std::unique_ptr<ControlPeer> peer_;

@@ -9,7 +9,7 @@ enum class Property {
   Text,
   Font,
   TextColour,
-  Colour,
+  BackgroundColour,
   Range,
   Position,
   State,

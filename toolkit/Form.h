@@ -50,13 +50,18 @@ class Form : public Control {
   void close();
 
   // Reports from the peer.
-  void frameChangedByPeer(FrameExtents frame) { frame_ = frame; }
+  void frameChangedByPeer(FrameExtents frame) {
+    frame_ = frame;
+    realign();
+  }
   void boundsChangedByUser(int left, int top, int width, int height) {
     boundsChangedByPeer(left, top, width, height);
   }
 
  protected:
   std::unique_ptr<ControlPeer> makePeer(Backend& backend) override;
+  int clientAreaWidth() const override { return clientWidth(); }
+  int clientAreaHeight() const override { return clientHeight(); }
 
  private:
   void centreOnScreen();

@@ -25,7 +25,7 @@ void ProgressBar::setPosition(int v) {
 void ProgressBar::setColour(Colour c) {
   if (c == colour_) return;
   colour_ = c;
-  notify(Property::Colour);
+  notify(Property::BackgroundColour);
 }
 
 std::unique_ptr<ControlPeer> ProgressBar::makePeer(Backend& backend) {

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/sim/SimDrives.h"
+#include "toolkit/Backend.h"
+#include "toolkit/Form.h"
+
+namespace zalvek {
+
+// Headless backend for tests: no peers, a message loop on a virtual clock that tests step,
+// scripted drives, message boxes answered in advance, and a record of beeps and boxes.
+class SimBackend : public Backend {
+ public:
+  using Clock = std::chrono::milliseconds;
+
+  // How the next message box is answered: after `holdFor` of virtual time, during which its own
+  // loop goes on handing out ticks, it closes with `answer`.
+  struct BoxAnswer {
+    MessageBoxResult answer = MessageBoxResult::Ok;
+    Clock holdFor{0};
+  };
+
+  struct BoxRecord {
+    MessageBoxRequest request;
+    Clock openedAt{0};
+    Clock closedAt{0};
+    int depth = 0;  // 1 for a box opened from the main loop, 2 inside another box, ...
+    bool open = true;
+  };
+
+  struct TickRecord {
+    const Timer* timer;
+    Clock at;
+  };
+
+  SimBackend();
+  ~SimBackend() override;
+
+  // --- stepping the loop ---
+  Clock now() const { return now_; }
+  // Dispatches posted messages and due ticks until nothing is left to do at the current time.
+  void runUntilIdle();
+  // Moves the clock forward, handing out each tick when it falls due.
+  void advance(Clock duration);
+  // Queues a message (a user action, a window-system event); it runs from the loop.
+  void post(std::function<void()> message);
+
+  // --- scripting ---
+  SimDrives& simDrives() { return drives_; }
+  void answerNextBox(BoxAnswer answer) { boxAnswers_.push_back(answer); }
+  // While no timer is available, every arming fails, as when the system has none left.
+  void setTimersAvailable(bool available) { timersAvailable_ = available; }
+  void setDecimalSymbol(std::string symbol) { decimalSymbol_ = std::move(symbol); }
+  // The regional settings change: the new symbol is read again from the loop.
+  void changeDecimalSymbol(std::string symbol);
+  void setStartRequest(StartRequest r) { startRequest_ = r; }
+  void setScreen(Size size, int dpi) {
+    screen_ = size;
+    dpi_ = dpi;
+  }
+
+  // --- records ---
+  const std::vector<BoxRecord>& boxes() const { return boxes_; }
+  int openBoxes() const { return openBoxes_; }
+  const std::vector<unsigned>& beeps() const { return beeps_; }
+  const std::vector<TickRecord>& ticks() const { return ticks_; }
+  bool armed(const Timer& timer) const { return timers_.count(&timer) != 0; }
+  // When the timer's next tick falls due; only meaningful while it is armed.
+  Clock dueAt(const Timer& timer) const;
+  bool quitRequested() const { return quit_; }
+
+  // --- Backend ---
+  std::unique_ptr<ControlPeer> createPeer(Form&) override { return nullptr; }
+  std::unique_ptr<ControlPeer> createPeer(Label&) override { return nullptr; }
+  std::unique_ptr<ControlPeer> createPeer(ProgressBar&) override { return nullptr; }
+  std::unique_ptr<ControlPeer> createPeer(TrackBar&) override { return nullptr; }
+  std::unique_ptr<ControlPeer> createPeer(CheckBox&) override { return nullptr; }
+  std::unique_ptr<ControlPeer> createPeer(ToolBar&) override { return nullptr; }
+  void attach(Application& app) override { app_ = &app; }
+  void run() override;
+  void quit() override { quit_ = true; }
+  void processMessages() override { runUntilIdle(); }
+  StartRequest startRequest() override { return startRequest_; }
+  bool startTimer(Timer& timer, std::chrono::milliseconds interval) override;
+  void stopTimer(Timer& timer) override { timers_.erase(&timer); }
+  MessageBoxResult messageBox(const MessageBoxRequest& request) override;
+  void beep(unsigned type) override { beeps_.push_back(type); }
+  std::string decimalSymbol() override { return decimalSymbol_; }
+  DriveQueries& drives() override { return drives_; }
+  Size screenSize() override { return screen_; }
+  int screenDpi() override { return dpi_; }
+  FrameExtents frameExtents() override { return {4, 23, 4, 4}; }
+
+ private:
+  struct TimerState {
+    Clock interval;
+    Clock dueAt;
+    bool pending = false;
+    unsigned long long order = 0;  // arming order, for ticks due at the same moment
+  };
+
+  bool dispatchOne();
+  void markDueTimers();
+  void runUntil(Clock target);
+
+  Application* app_ = nullptr;
+  Clock now_{0};
+  std::deque<std::function<void()>> posted_;
+  std::map<const Timer*, TimerState> timers_;
+  unsigned long long armings_ = 0;
+  bool timersAvailable_ = true;
+  std::deque<BoxAnswer> boxAnswers_;
+  std::vector<BoxRecord> boxes_;
+  int openBoxes_ = 0;
+  std::vector<unsigned> beeps_;
+  std::vector<TickRecord> ticks_;
+  std::string decimalSymbol_ = ",";
+  StartRequest startRequest_ = StartRequest::Normal;
+  Size screen_{1280, 1024};
+  int dpi_ = Form::designDpi;
+  bool quit_ = false;
+  SimDrives drives_;
+};
+
+}  // namespace zalvek

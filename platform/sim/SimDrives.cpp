@@ -1,0 +1,82 @@
+#include "platform/sim/SimDrives.h"
+
+#include "toolkit/Fault.h"
+
+namespace zalvek {
+namespace {
+
+int indexOf(char letter) {
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  if (letter < 'A' || letter > 'Z') throw std::out_of_range("drive letter");
+  return letter - 'A';
+}
+
+}  // namespace
+
+void SimDrives::set(char letter, Counts counts, unsigned kind, std::string label) {
+  Drive d;
+  d.counts = counts;
+  d.kind = kind;
+  d.label = std::move(label);
+  set(letter, std::move(d));
+}
+
+void SimDrives::set(char letter, Drive drive) { drives_[indexOf(letter)] = std::move(drive); }
+
+SimDrives::Drive& SimDrives::drive(char letter) {
+  auto& d = drives_[indexOf(letter)];
+  if (!d) d.emplace();
+  return *d;
+}
+
+void SimDrives::remove(char letter) { drives_[indexOf(letter)].reset(); }
+
+void SimDrives::clear() {
+  for (auto& d : drives_) d.reset();
+}
+
+SimDrives::Drive* SimDrives::find(std::string_view rootPath) {
+  if (rootPath.size() != 3 || rootPath[1] != ':' || rootPath[2] != '\\') return nullptr;
+  const char letter = rootPath[0];
+  if (letter < 'A' || letter > 'Z') return nullptr;
+  auto& d = drives_[letter - 'A'];
+  return d ? &*d : nullptr;
+}
+
+bool SimDrives::getDiskFreeSpace(std::string_view rootPath, std::uint32_t& sectorsPerCluster,
+                                 std::uint32_t& bytesPerSector, std::uint32_t& freeClusters,
+                                 std::uint32_t& totalClusters) {
+  calls_.push_back({Query::FreeSpace, std::string(rootPath)});
+  Drive* d = find(rootPath);
+  if (d == nullptr) return false;
+  if (d->delay.count() > 0 && delayHook_) {
+    const auto delay = d->delay;
+    if (d->delayOnce) d->delay = std::chrono::milliseconds(0);
+    delayHook_(delay);
+  }
+  if (d->faultOnFreeSpace) throw Fault("Erreur de lecture du disque");
+  if (!d->counts) return false;
+  sectorsPerCluster = d->counts->sectorsPerCluster;
+  bytesPerSector = d->counts->bytesPerSector;
+  freeClusters = d->counts->freeClusters;
+  totalClusters = d->counts->totalClusters;
+  return true;
+}
+
+unsigned SimDrives::getDriveType(std::string_view rootPath) {
+  calls_.push_back({Query::Kind, std::string(rootPath)});
+  Drive* d = find(rootPath);
+  if (d == nullptr) return DRIVE_NO_ROOT_DIR;
+  if (d->faultOnKind) throw Fault("Erreur de lecture du disque");
+  return d->kind;
+}
+
+std::string SimDrives::getVolumeLabel(std::string_view rootPath) {
+  calls_.push_back({Query::Label, std::string(rootPath)});
+  Drive* d = find(rootPath);
+  if (d == nullptr) return {};
+  if (d->faultOnLabel) throw Fault("Erreur de lecture du disque");
+  return d->label;
+}
+
+}  // namespace zalvek

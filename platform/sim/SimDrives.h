@@ -1,0 +1,72 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "toolkit/DriveQueries.h"
+
+namespace zalvek {
+
+// Drives scripted letter by letter for tests. A letter not scripted has nothing behind it.
+class SimDrives : public DriveQueries {
+ public:
+  struct Counts {
+    std::uint32_t sectorsPerCluster = 8;
+    std::uint32_t bytesPerSector = 512;
+    std::uint32_t freeClusters = 0;
+    std::uint32_t totalClusters = 0;
+  };
+
+  struct Drive {
+    std::optional<Counts> counts;  // nullopt: the free-space query fails
+    unsigned kind = DRIVE_FIXED;
+    std::string label;
+    bool faultOnFreeSpace = false;  // the free-space query raises instead of answering
+    bool faultOnKind = false;
+    bool faultOnLabel = false;
+    std::chrono::milliseconds delay{0};  // virtual time the free-space query takes
+    bool delayOnce = false;              // only the next query takes that time
+  };
+
+  enum class Query { FreeSpace, Kind, Label };
+  struct Call {
+    Query query;
+    std::string rootPath;
+    friend bool operator==(const Call&, const Call&) = default;
+  };
+
+  // A present drive with the given counts.
+  void set(char letter, Counts counts, unsigned kind = DRIVE_FIXED, std::string label = {});
+  void set(char letter, Drive drive);
+  Drive& drive(char letter);
+  void remove(char letter);
+  void clear();
+
+  const std::vector<Call>& calls() const { return calls_; }
+  void clearCalls() { calls_.clear(); }
+
+  // Moves the virtual clock when a query takes time.
+  void setDelayHook(std::function<void(std::chrono::milliseconds)> hook) {
+    delayHook_ = std::move(hook);
+  }
+
+  bool getDiskFreeSpace(std::string_view rootPath, std::uint32_t& sectorsPerCluster,
+                        std::uint32_t& bytesPerSector, std::uint32_t& freeClusters,
+                        std::uint32_t& totalClusters) override;
+  unsigned getDriveType(std::string_view rootPath) override;
+  std::string getVolumeLabel(std::string_view rootPath) override;
+
+ private:
+  Drive* find(std::string_view rootPath);
+
+  std::array<std::optional<Drive>, 26> drives_;
+  std::vector<Call> calls_;
+  std::function<void(std::chrono::milliseconds)> delayHook_;
+};
+
+}  // namespace zalvek

@@ -1,0 +1,154 @@
+#include "resources/Form1Design.h"
+
+#include <string>
+
+namespace zalvek {
+namespace {
+
+using Kind = DesignItem::Kind;
+
+const Font windowFont{"MS Sans Serif", 13, false, false};
+const Font rowFont{"MS Sans Serif", 12, false, false};
+const Font headerFont{"MS Sans Serif", 13, true, true};
+
+std::string letterOf(int row) { return std::string(1, static_cast<char>('@' + row)) + ":"; }
+
+DesignItem rowLabel(int number, Colour textColour, std::string accessibleName) {
+  DesignItem d;
+  d.kind = Kind::Label;
+  d.name = "Label" + std::to_string(number);
+  d.left = 8;
+  d.top = 16 * ((number - 1) % 26 + 1) + 2;
+  d.width = 37;
+  d.height = 13;
+  d.text = "disque1";
+  d.font = rowFont;
+  d.textColour = textColour;
+  d.accessibleName = std::move(accessibleName);
+  return d;
+}
+
+DesignItem header(int number, int left, int width, std::string text) {
+  DesignItem d;
+  d.kind = Kind::Label;
+  d.name = "Label" + std::to_string(number);
+  d.left = left;
+  d.top = 0;
+  d.width = width;
+  d.height = 16;
+  d.text = std::move(text);
+  d.font = headerFont;
+  return d;
+}
+
+DesignItem toolLabel(int number, int left, int width, std::string text) {
+  DesignItem d;
+  d.kind = Kind::Label;
+  d.name = "Label" + std::to_string(number);
+  d.parent = "ToolBar1";
+  d.left = left;
+  d.top = 2;
+  d.width = width;
+  d.height = 16;
+  d.text = std::move(text);
+  return d;
+}
+
+FormDesign makeDesign() {
+  FormDesign f;
+  f.caption = "ZALVEK";
+  f.left = 142;
+  f.top = 95;
+  f.width = 745;
+  f.height = 575;
+  f.position = FormPosition::ScreenCenter;
+  f.stayOnTop = true;
+  f.font = windowFont;
+  f.onShow = "FormShow";
+
+  auto& items = f.items;
+  for (int i = 1; i <= 26; ++i) {
+    items.push_back(rowLabel(i, colours::windowText, "Unité " + letterOf(i)));
+  }
+  for (int i = 1; i <= 26; ++i) {
+    items.push_back(rowLabel(26 + i, colours::green, letterOf(i) + " espace libre"));
+  }
+  for (int i = 1; i <= 26; ++i) {
+    items.push_back(rowLabel(52 + i, colours::green, letterOf(i) + " commentaire"));
+  }
+  for (int i = 1; i <= 26; ++i) {
+    DesignItem d;
+    d.kind = Kind::ProgressBar;
+    d.name = "ProgressBar" + std::to_string(i);
+    d.left = 56;
+    d.top = 16 * i + 2;
+    d.width = 109;
+    d.height = 16;
+    d.min = 0;
+    d.max = 100;
+    d.accessibleName = letterOf(i) + " taux d'occupation";
+    items.push_back(d);
+  }
+  items.push_back(header(79, 8, 40, "Unité"));
+  items.push_back(header(80, 56, 129, "taux d'occupation"));
+  items.push_back(header(81, 260, 100, "Commentaire"));
+
+  DesignItem bar;
+  bar.kind = Kind::ToolBar;
+  bar.name = "ToolBar1";
+  bar.height = 24;
+  bar.buttonHeight = 16;
+  bar.align = Control::Align::Bottom;
+  items.push_back(bar);
+
+  DesignItem check;
+  check.kind = Kind::CheckBox;
+  check.name = "CheckBox1";
+  check.parent = "ToolBar1";
+  check.left = 0;
+  check.top = 2;
+  check.width = 97;
+  check.height = 16;
+  check.text = "Alerte active";
+  check.state = CheckState::Checked;
+  items.push_back(check);
+
+  DesignItem track;
+  track.kind = Kind::TrackBar;
+  track.name = "TrackBar1";
+  track.parent = "ToolBar1";
+  track.left = 97;
+  track.top = 0;
+  track.width = 260;
+  track.height = 22;
+  track.min = 0;
+  track.max = 100;
+  track.position = 5;
+  track.lineSize = 10;
+  track.pageSize = 2;
+  track.accessibleName = "Seuil d'alerte en % libre";
+  track.onEvent = "TrackBar1Change";
+  items.push_back(track);
+
+  items.push_back(toolLabel(82, 357, 26, "    à  "));
+  items.push_back(toolLabel(84, 383, 7, "5"));
+  items.push_back(toolLabel(83, 390, 155, "  % libre    "));
+
+  DesignItem timer;
+  timer.kind = Kind::Timer;
+  timer.name = "Timer1";
+  timer.interval = 1;
+  timer.enabled = true;
+  timer.onEvent = "Timer1Timer";
+  items.push_back(timer);
+  return f;
+}
+
+}  // namespace
+
+const FormDesign& form1Design() {
+  static const FormDesign design = makeDesign();
+  return design;
+}
+
+}  // namespace zalvek

@@ -1,0 +1,129 @@
+#include "scan/ScanPass.h"
+
+#include "scan/Percent.h"
+#include "scan/RowTexts.h"
+#include "scan/SizeText.h"
+#include "toolkit/Application.h"
+#include "toolkit/DriveQueries.h"
+#include "toolkit/Colour.h"
+#include "toolkit/Fault.h"
+#include "toolkit/Label.h"
+#include "toolkit/ProgressBar.h"
+#include "toolkit/Timer.h"
+#include "toolkit/TrackBar.h"
+
+namespace zalvek {
+namespace {
+
+const char* const pendingText = "..........";
+const char* const absentText = "...absent...";
+const char* const noDiskText = "pas de disque";
+
+}  // namespace
+
+void ScanPass::run() {
+  ctx_.timer.setInterval(intervalMs);
+  AlertRaised_ = false;
+  // Before the window is first shown there are no rows to write.
+  if (!ctx_.rows.filled()) return;
+  // The counts start at 0 in every pass, so a first drive whose query fails reads no stale data.
+  m_ = Measurement{};
+  for (int row = firstRow; row <= RowTable::rows; ++row) visitDrive(row);
+}
+
+void ScanPass::visitDrive(int row) {
+  Label& rate = *ctx_.rows.rateLabel(row);
+  Label& comment = *ctx_.rows.commentLabel(row);
+  ProgressBar& bar = *ctx_.rows.bar(row);
+
+  m_.RootPath = rootPathOf(static_cast<char>('@' + row));
+  try {
+    m_.measure(ctx_.drives);
+  } catch (const std::exception&) {
+    m_.TotalBytes = Fixed4::faultValue();
+  }
+
+  // A drive whose percentage cannot be formed (total of 0) shows as broken instead of ending the
+  // pass, so the later rows stay current.
+  bool percentOk = true;
+  try {
+    m_.FreePercent = freePercent(m_.FreeBytes, m_.TotalBytes);
+  } catch (const Fault&) {
+    percentOk = false;
+  }
+
+  rate.setText(pendingText);
+  comment.setText({});
+  bar.setPosition(0);
+  ctx_.Threshold = ctx_.trackBar.position();
+
+  if (!m_.QueryOk) {
+    rate.setText(absentText);
+    comment.setText({});
+    bar.setPosition(0);
+    bar.setColour(colours::black);
+  } else if (!percentOk) {
+    brokenRow(row);
+  } else {
+    presentRow(row);
+  }
+
+  if (m_.TotalBytes == Fixed4::faultValue()) {
+    rate.setText(noDiskText);
+    comment.setText({});
+  }
+}
+
+void ScanPass::presentRow(int row) {
+  try {
+    sizeAndKindText(row);
+  } catch (const std::exception&) {
+    // The comment keeps what was written before the fault.
+  }
+  std::int32_t position = 0;
+  try {
+    m_.FreeRate = freeRate(m_.FreePercent);
+    position = checkedSubtract(100, m_.FreeRate);
+  } catch (const Fault&) {
+    brokenRow(row);
+    return;
+  }
+  ctx_.rows.bar(row)->setPosition(position);
+  rateText(row);
+  volumeLabelText(row);
+  coloursAndAlert(row);
+}
+
+void ScanPass::brokenRow(int row) {
+  ctx_.rows.rateLabel(row)->setText(noDiskText);
+  ctx_.rows.commentLabel(row)->setText({});
+  ctx_.rows.bar(row)->setPosition(0);
+}
+
+void ScanPass::appendToComment(int row, std::string_view piece) {
+  Label& comment = *ctx_.rows.commentLabel(row);
+  comment.setText(comment.text() + std::string(piece));
+}
+
+void ScanPass::sizeAndKindText(int row) {
+  const std::string& separator = ctx_.app.decimalSeparator();
+  if (m_.FreeBytes.stored > megabyteFrom.stored) {
+    appendToComment(row, SizeText(m_.FreeBytes, "octets) sur ", separator));
+  }
+  if (m_.TotalBytes.stored > megabyteFrom.stored) {
+    appendToComment(row, SizeText(m_.TotalBytes, "octets)", separator));
+  }
+  appendToComment(row, kindSuffix(ctx_.drives.getDriveType(m_.RootPath)));
+}
+
+void ScanPass::rateText(int row) {
+  ctx_.rows.rateLabel(row)->setText(zalvek::rateText(m_.FreeRate));
+}
+
+void ScanPass::volumeLabelText(int row) {
+  appendToComment(row, zalvek::volumeLabelText(ctx_.drives.getVolumeLabel(m_.RootPath)) + ")");
+}
+
+void ScanPass::coloursAndAlert(int) {}
+
+}  // namespace zalvek

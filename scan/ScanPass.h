@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string_view>
+
+#include "scan/Measurement.h"
+#include "scan/RowTable.h"
+
+namespace zalvek {
+
+class Application;
+class CheckBox;
+class DriveQueries;
+class Timer;
+class TrackBar;
+
+// What a pass reads and writes outside the rows.
+struct ScanContext {
+  Application& app;      // decimal separator
+  DriveQueries& drives;
+  RowTable& rows;
+  Timer& timer;          // Timer1
+  TrackBar& trackBar;    // TrackBar1
+  CheckBox& checkBox;    // CheckBox1
+  int& Threshold;
+};
+
+// One visit of drives C: to Z:, bringing each row up to date. A fault that escapes run() ends the
+// pass where it stands.
+class ScanPass {
+ public:
+  static constexpr unsigned intervalMs = 5000;
+  static constexpr int firstRow = 3;  // C:
+
+  explicit ScanPass(ScanContext context) : ctx_(context) {}
+
+  void run();
+
+  bool alertRaised() const { return AlertRaised_; }
+
+ private:
+  void visitDrive(int row);
+  void presentRow(int row);
+  void brokenRow(int row);
+
+  // The steps that build the row's texts and apply the alert rules.
+  void sizeAndKindText(int row);
+  void rateText(int row);
+  void volumeLabelText(int row);
+  void coloursAndAlert(int row);
+  void appendToComment(int row, std::string_view piece);
+
+  ScanContext ctx_;
+  Measurement m_;
+  bool AlertRaised_ = false;
+};
+
+}  // namespace zalvek

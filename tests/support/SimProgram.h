@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/sim/SimBackend.h"
+#include "toolkit/Application.h"
+#include "toolkit/Label.h"
+#include "toolkit/ProgressBar.h"
+#include "window/Form1.h"
+
+namespace zalvek::test {
+
+// The whole program on the simulated backend: application, main window, scripted drives.
+struct SimProgram {
+  SimBackend sim;
+  Application app{sim};
+  TForm1* form = nullptr;
+
+  SimProgram() {
+    app.setTitle("ZALVEK");
+    form = new TForm1(app);
+  }
+
+  // Shows the window and lets the loop fall idle: the first pass runs.
+  void start() { app.run(); }
+
+  SimDrives& drives() { return sim.simDrives(); }
+  Label& rate(char letter) { return *form->rows.rateLabel(letter - '@'); }
+  Label& comment(char letter) { return *form->rows.commentLabel(letter - '@'); }
+  Label& letterLabel(char letter) { return *form->rows.letterLabel(letter - '@'); }
+  ProgressBar& bar(char letter) { return *form->rows.bar(letter - '@'); }
+
+  // A drive of `total` clusters of 4096 bytes, `free` of them free.
+  void disk(char letter, std::uint32_t free, std::uint32_t total, unsigned kind = DRIVE_FIXED,
+            std::string label = {}) {
+    drives().set(letter, {8, 512, free, total}, kind, std::move(label));
+  }
+};
+
+}  // namespace zalvek::test

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "toolkit/CheckBox.h"
+#include "toolkit/Colour.h"
+#include "toolkit/Event.h"
+#include "toolkit/Font.h"
+#include "toolkit/Form.h"
+
+namespace zalvek {
+
+// A window's design as data: the form's own values and its components in creation order. The
+// loader creates each component, sets its values and binds its events to the form's handlers by
+// name, the way a form file is read.
+struct DesignItem {
+  enum class Kind { Label, ProgressBar, TrackBar, CheckBox, ToolBar, Timer };
+
+  Kind kind = Kind::Label;
+  std::string name;
+  std::string parent;  // empty: the form itself
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  std::string text;  // label text, check box caption
+  std::optional<Font> font;  // none: the parent's font
+  Colour textColour = colours::windowText;
+  bool autoSize = true;
+  int min = 0;
+  int max = 100;
+  int position = 0;
+  int lineSize = 1;
+  int pageSize = 2;
+  CheckState state = CheckState::Unchecked;
+  int buttonHeight = 0;
+  Control::Align align = Control::Align::None;
+  unsigned interval = 1000;
+  bool enabled = true;
+  std::string accessibleName;
+  std::string onEvent;  // the handler bound to the component's event (OnTimer, OnChange)
+};
+
+struct FormDesign {
+  std::string caption;
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  FormPosition position = FormPosition::Designed;
+  bool stayOnTop = false;
+  Font font;
+  std::string onShow;
+  std::vector<DesignItem> items;
+};
+
+using HandlerMap = std::map<std::string, NotifyEvent, std::less<>>;
+
+// Applies the design to a form that has no components yet. A handler name that the map does not
+// hold is a fault: the design and the form class are out of step.
+void loadDesign(Form& form, const FormDesign& design, const HandlerMap& handlers);
+
+}  // namespace zalvek

@@ -1,0 +1,97 @@
+#include "window/Form1.h"
+
+#include <string>
+
+#include "resources/Form1Design.h"
+#include "toolkit/Application.h"
+#include "toolkit/Backend.h"
+#include "toolkit/CheckBox.h"
+#include "toolkit/Fault.h"
+#include "toolkit/Label.h"
+#include "toolkit/ProgressBar.h"
+#include "toolkit/Timer.h"
+#include "toolkit/ToolBar.h"
+#include "toolkit/TrackBar.h"
+
+namespace zalvek {
+
+TForm1::TForm1(Application& app) : Form(&app, "Form1") {
+  loadDesign(*this, form1Design(),
+             {
+                 {"FormShow", [this](Component* s) { FormShow(s); }},
+                 {"Timer1Timer", [this](Component* s) { Timer1Timer(s); }},
+                 {"TrackBar1Change", [this](Component* s) { TrackBar1Change(s); }},
+             });
+  Timer1 = designed<Timer>("Timer1");
+  ToolBar1 = designed<ToolBar>("ToolBar1");
+  CheckBox1 = designed<CheckBox>("CheckBox1");
+  TrackBar1 = designed<TrackBar>("TrackBar1");
+  Label84 = designed<Label>("Label84");
+  scaleTo(app.backend().screenDpi());
+}
+
+TForm1::~TForm1() = default;
+
+template <class T>
+T* TForm1::designed(const char* name) {
+  auto* c = dynamic_cast<T*>(findComponent(name));
+  if (c == nullptr) throw Fault(std::string("Composant absent de la fiche : ") + name);
+  return c;
+}
+
+void TForm1::FormShow(Component*) {
+  auto* lettersHeader = dynamic_cast<Control*>(findComponent("Label79"));
+  auto* barsHeader = dynamic_cast<Control*>(findComponent("Label80"));
+  auto* commentsHeader = dynamic_cast<Control*>(findComponent("Label81"));
+
+  for (int i = 1; i <= RowTable::rows; ++i) {
+    if (auto* bar = dynamic_cast<ProgressBar*>(findComponent("ProgressBar" + std::to_string(i)))) {
+      rows.RowBars[i] = bar;
+    }
+    ProgressBar& bar = *rows.RowBars[i];
+    bar.setBounds(barsHeader->left(), bar.height() * i + 2, barsHeader->width(), bar.height());
+    bar.setMax(100);
+    bar.setColour(colours::black);
+  }
+  ProgressBar& last = *rows.RowBars[RowTable::rows];
+  setClientHeight(last.top() + last.height() + 10 + ToolBar1->height());
+
+  for (int k = 1; k <= 3 * RowTable::rows; ++k) {
+    if (auto* label = dynamic_cast<Label*>(findComponent("Label" + std::to_string(k)))) {
+      rows.RowLabels[k] = label;
+    }
+  }
+  for (int i = 1; i <= RowTable::rows; ++i) {
+    const ProgressBar& bar = *rows.RowBars[i];
+    Label& letter = *rows.letterLabel(i);
+    Label& rate = *rows.rateLabel(i);
+    Label& comment = *rows.commentLabel(i);
+    letter.setText(std::string(1, static_cast<char>('@' + i)));
+    letter.setBounds(lettersHeader->left(), bar.top(), letter.width(), letter.height());
+    rate.setBounds(bar.left() + bar.width() + 10, bar.top(), rate.width(), rate.height());
+    comment.setBounds(commentsHeader->left(), rate.top(), comment.width(), comment.height());
+    rate.setText("inconnu");
+    comment.setText("inconnu");
+  }
+}
+
+void TForm1::Timer1Timer(Component*) {
+  Application& app = *application();
+  try {
+    ScanPass({app, app.backend().drives(), rows, *Timer1, *TrackBar1, *CheckBox1, Threshold}).run();
+  } catch (const std::exception& e) {
+    // One box at a time: a fault that comes back at every pass while the box is open (its loop
+    // keeps the passes going) is not stacked into a new box each time.
+    if (scanBoxOpen_) return;
+    scanBoxOpen_ = true;
+    app.showException(e);
+    scanBoxOpen_ = false;
+  }
+}
+
+void TForm1::TrackBar1Change(Component*) {
+  Threshold = TrackBar1->position();
+  Label84->setText(std::to_string(Threshold));
+}
+
+}  // namespace zalvek

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "scan/RowTable.h"
+#include "scan/ScanPass.h"
+#include "toolkit/Form.h"
+
+namespace zalvek {
+
+class Application;
+class CheckBox;
+class Label;
+class Timer;
+class ToolBar;
+class TrackBar;
+
+// The main window: 26 drive rows under three headers, the tool bar with the alert switch and the
+// threshold, and the scan timer. Its handlers hold the program's logic.
+class TForm1 : public Form {
+ public:
+  explicit TForm1(Application& app);
+  ~TForm1() override;
+
+  // Handlers bound by the design.
+  void FormShow(Component* sender);
+  void Timer1Timer(Component* sender);
+  void TrackBar1Change(Component* sender);
+
+  // The program-wide values the handlers share.
+  RowTable rows;
+  int Threshold = 0;
+
+  Timer* Timer1 = nullptr;
+  ToolBar* ToolBar1 = nullptr;
+  CheckBox* CheckBox1 = nullptr;
+  TrackBar* TrackBar1 = nullptr;
+  Label* Label84 = nullptr;
+
+ private:
+  template <class T>
+  T* designed(const char* name);
+
+  bool scanBoxOpen_ = false;
+};
+
+}  // namespace zalvek
