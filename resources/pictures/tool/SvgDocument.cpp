@@ -369,7 +369,8 @@ SvgDocument SvgDocument::parse(const std::string& text, const std::string& name)
   };
   for (const Tag& tag : scanTags(text, fail)) {
     if (tag.closing) {
-      if (open.empty() || open.back() != tag.name) fail("unexpected </" + tag.name + ">");
+      if (open.empty()) fail("</" + tag.name + "> closes nothing");
+      if (open.back() != tag.name) fail("</" + tag.name + "> while <" + open.back() + "> is open");
       open.pop_back();
       continue;
     }
