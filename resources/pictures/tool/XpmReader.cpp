@@ -32,12 +32,12 @@ std::vector<std::string> quotedStrings(const std::string& text, const std::strin
   return out;
 }
 
-std::uint32_t parseColour(const std::string& spec, const std::string& name) {
-  std::istringstream in(spec);
+std::uint32_t parseColour(const std::string& entry, const std::string& name) {
+  std::istringstream in(entry);
   std::string key;
   std::string value;
   in >> key >> value;
-  if (key != "c") throw std::runtime_error(name + ": colour entry without 'c' key: " + spec);
+  if (key != "c") throw std::runtime_error(name + ": colour entry without 'c' key: " + entry);
   if (value == "None" || value == "none") return 0;
   if (value.size() != 7 || value[0] != '#') {
     throw std::runtime_error(name + ": colour must be #RRGGBB or None: " + value);
