@@ -46,7 +46,7 @@ SimDrives::Drive* SimDrives::find(std::string_view rootPath) {
 bool SimDrives::getDiskFreeSpace(std::string_view rootPath, std::uint32_t& sectorsPerCluster,
                                  std::uint32_t& bytesPerSector, std::uint32_t& freeClusters,
                                  std::uint32_t& totalClusters) {
-  calls_.push_back({Query::FreeSpace, std::string(rootPath)});
+  record(Query::FreeSpace, rootPath);
   Drive* d = find(rootPath);
   if (d == nullptr) return false;
   if (d->delay.count() > 0 && delayHook_) {
@@ -64,7 +64,7 @@ bool SimDrives::getDiskFreeSpace(std::string_view rootPath, std::uint32_t& secto
 }
 
 unsigned SimDrives::getDriveType(std::string_view rootPath) {
-  calls_.push_back({Query::Kind, std::string(rootPath)});
+  record(Query::Kind, rootPath);
   Drive* d = find(rootPath);
   if (d == nullptr) return DRIVE_NO_ROOT_DIR;
   if (d->faultOnKind) throw Fault("Erreur de lecture du disque");
@@ -72,7 +72,7 @@ unsigned SimDrives::getDriveType(std::string_view rootPath) {
 }
 
 std::string SimDrives::getVolumeLabel(std::string_view rootPath) {
-  calls_.push_back({Query::Label, std::string(rootPath)});
+  record(Query::Label, rootPath);
   Drive* d = find(rootPath);
   if (d == nullptr) return {};
   if (d->faultOnLabel) throw Fault("Erreur de lecture du disque");

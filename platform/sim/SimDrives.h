@@ -49,6 +49,8 @@ class SimDrives : public DriveQueries {
 
   const std::vector<Call>& calls() const { return calls_; }
   void clearCalls() { calls_.clear(); }
+  // Benchmarks run many passes and need no record.
+  void setRecording(bool on) { recording_ = on; }
 
   // Moves the virtual clock when a query takes time.
   void setDelayHook(std::function<void(std::chrono::milliseconds)> hook) {
@@ -65,7 +67,12 @@ class SimDrives : public DriveQueries {
   Drive* find(std::string_view rootPath);
 
   std::array<std::optional<Drive>, 26> drives_;
+  void record(Query query, std::string_view rootPath) {
+    if (recording_) calls_.push_back({query, std::string(rootPath)});
+  }
+
   std::vector<Call> calls_;
+  bool recording_ = true;
   std::function<void(std::chrono::milliseconds)> delayHook_;
 };
 
