@@ -208,6 +208,30 @@ TEST_F(ScanPassTest, AFaultThatEndsAPassShowsOneBoxAtATime) {
   EXPECT_EQ(p.sim.boxes().size(), 2u);
 }
 
+TEST_F(ScanPassTest, RowThatWasPresentIsResetWhenItsVolumeGoes) {
+  p.disk('C', 1, 4, DRIVE_FIXED, "DATA");
+  pass();
+  ASSERT_EQ(p.comment('C').text(), " (Local -DATA)");
+  ASSERT_EQ(p.bar('C').position(), 75);
+  p.drives().remove('C');
+  pass();
+  EXPECT_EQ(p.rate('C').text(), "...absent...");
+  EXPECT_EQ(p.comment('C').text(), "");
+  EXPECT_EQ(p.bar('C').position(), 0);
+  EXPECT_EQ(p.bar('C').colour(), colours::black);
+}
+
+TEST_F(ScanPassTest, QueryThatRaisesIsCaughtByTheMeasurementGuard) {
+  p.disk('C', 1, 4);
+  p.drives().drive('C').faultOnFreeSpace = true;
+  p.disk('D', 1, 2);
+  pass();
+  EXPECT_EQ(p.rate('C').text(), "pas de disque");
+  EXPECT_EQ(p.comment('C').text(), "");
+  EXPECT_EQ(p.rate('D').text(), "50%libre");
+  EXPECT_TRUE(p.sim.boxes().empty());
+}
+
 TEST_F(ScanPassTest, PassBeforeTheWindowIsShownSetsTheIntervalAndTouchesNoRow) {
   p.disk('C', 1, 2);
   p.sim.advance(milliseconds(1));  // the loop runs, the window was never shown
