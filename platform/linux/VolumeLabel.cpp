@@ -57,7 +57,7 @@ std::string shareName(std::string_view source) {
   const std::size_t colon = source.find(":/");
   if (colon == std::string_view::npos) return std::string(source);
   std::string name = lastComponent(source.substr(colon + 1));
-  return name == "/" ? std::string(source.substr(0, colon)) : name;
+  return name.empty() ? std::string(source.substr(0, colon)) : name;
 }
 
 std::string unescapeUdevName(std::string_view name) {

@@ -1,0 +1,100 @@
+#include "platform/linux/VolumeWorker.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
+
+namespace zalvek {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = VolumeWorker::Clock;
+
+// A call that does not return until the test lets it.
+struct Gate {
+  std::promise<void> opened;
+  std::shared_future<void> open = opened.get_future().share();
+  std::atomic<int> entered = 0;
+};
+
+TEST(VolumeWorkerTest, CallRunsOnTheWorkerAndItsResultCanBeRead) {
+  VolumeWorker worker;
+  auto result = std::make_shared<std::thread::id>();
+  ASSERT_TRUE(worker.run([result] { *result = std::this_thread::get_id(); }, Clock::now() + 1s));
+  EXPECT_NE(*result, std::thread::id{});
+  EXPECT_NE(*result, std::this_thread::get_id());
+  EXPECT_TRUE(worker.run([] {}, Clock::now() + 1s));  // and again
+}
+
+TEST(VolumeWorkerTest, StuckCallFailsAtTheDeadlineAndBlocksNewCallsUntilItReturns) {
+  VolumeWorker worker;
+  auto gate = std::make_shared<Gate>();
+  const auto start = Clock::now();
+  EXPECT_FALSE(worker.run(
+      [gate] {
+        ++gate->entered;
+        gate->open.wait();
+      },
+      start + 30ms));
+  EXPECT_GE(Clock::now() - start, 30ms);
+
+  // Refused at once while stuck; the refused call never runs.
+  auto ran = std::make_shared<std::atomic<bool>>(false);
+  const auto refused = Clock::now();
+  EXPECT_FALSE(worker.run([ran] { *ran = true; }, refused + 1s));
+  EXPECT_LT(Clock::now() - refused, 100ms);
+  EXPECT_EQ(gate->entered, 1);
+
+  gate->opened.set_value();
+  EXPECT_TRUE(worker.waitUntil(Clock::now() + 1s));
+  EXPECT_TRUE(worker.run([] {}, Clock::now() + 1s));
+  EXPECT_FALSE(*ran);
+}
+
+TEST(VolumeWorkerTest, StartedCallsCanBeAwaitedTogether) {
+  VolumeWorker a, b;
+  auto gate = std::make_shared<Gate>();
+  ASSERT_TRUE(a.start([] {}));
+  ASSERT_TRUE(b.start([gate] { gate->open.wait(); }));
+  const auto deadline = Clock::now() + 30ms;
+  EXPECT_TRUE(a.waitUntil(deadline));
+  EXPECT_FALSE(b.waitUntil(deadline));
+  gate->opened.set_value();
+}
+
+TEST(VolumeWorkerTest, DestructionDoesNotWaitForAStuckCall) {
+  auto gate = std::make_shared<Gate>();
+  auto finished = std::make_shared<std::promise<void>>();
+  auto worker = std::make_unique<VolumeWorker>();
+  EXPECT_FALSE(worker->run(
+      [gate, finished] {
+        gate->open.wait();
+        finished->set_value();
+      },
+      Clock::now() + 10ms));
+  const auto start = Clock::now();
+  worker.reset();
+  EXPECT_LT(Clock::now() - start, 100ms);
+  // The detached call still ends properly once it can.
+  gate->opened.set_value();
+  EXPECT_EQ(finished->get_future().wait_for(1s), std::future_status::ready);
+}
+
+TEST(VolumeWorkerTest, IdleWorkerEndsItsThreadOnDestruction) {
+  std::weak_ptr<int> alive;
+  {
+    VolumeWorker worker;
+    auto token = std::make_shared<int>(0);
+    alive = token;
+    ASSERT_TRUE(worker.run([token] {}, Clock::now() + 1s));
+  }
+  // The call and what it held are gone by the time the worker is.
+  EXPECT_TRUE(alive.expired());
+}
+
+}  // namespace
+}  // namespace zalvek

@@ -1,0 +1,200 @@
+#define FUSE_USE_VERSION 34
+#include "tests/platform/mounts/HoldingFuseServer.h"
+
+#include <fcntl.h>
+#include <fuse_lowlevel.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <mutex>
+#include <new>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace zalvek::test {
+
+// Lives in memory shared between the test and the child.
+struct HoldingFuseServer::Shared {
+  std::atomic<int> statfsRequests{0};
+};
+
+namespace {
+
+// The child's side.
+struct Server {
+  HoldingFuseServer::Shared* shared = nullptr;
+  std::mutex mutex;
+  bool holding = false;
+  std::vector<fuse_req_t> held;
+
+  void answerHeld() {
+    struct statvfs space {};
+    space.f_bsize = 4096;
+    space.f_frsize = 4096;
+    space.f_blocks = 1000;
+    space.f_bfree = 600;
+    space.f_bavail = 500;
+    space.f_namemax = 255;
+    for (fuse_req_t request : held) fuse_reply_statfs(request, &space);
+    held.clear();
+  }
+};
+
+Server& serverOf(fuse_req_t request) {
+  return *static_cast<Server*>(fuse_req_userdata(request));
+}
+
+void getattr(fuse_req_t request, fuse_ino_t inode, fuse_file_info*) {
+  if (inode != FUSE_ROOT_ID) {
+    fuse_reply_err(request, ENOENT);
+    return;
+  }
+  struct stat attributes {};
+  attributes.st_ino = FUSE_ROOT_ID;
+  attributes.st_mode = S_IFDIR | 0755;
+  attributes.st_nlink = 2;
+  fuse_reply_attr(request, &attributes, 1.0);
+}
+
+void lookup(fuse_req_t request, fuse_ino_t, const char*) {
+  fuse_reply_err(request, ENOENT);
+}
+
+void statfs(fuse_req_t request, fuse_ino_t) {
+  Server& server = serverOf(request);
+  std::lock_guard lock(server.mutex);
+  ++server.shared->statfsRequests;
+  server.held.push_back(request);
+  if (!server.holding) server.answerHeld();
+}
+
+void reply(int fd, char what) {
+  [[maybe_unused]] const auto written = write(fd, &what, 1);
+}
+
+// Runs in the child: mounts, serves on a thread, and follows the test's commands until told to
+// stop or until the test is gone.
+[[noreturn]] void serve(const std::string& mountPoint, HoldingFuseServer::Shared* shared,
+                        int commands, int replies) {
+  Server server;
+  server.shared = shared;
+  std::array<char*, 3> argv{const_cast<char*>("zalvek-hold"), const_cast<char*>("-o"),
+                            const_cast<char*>("fsname=zalvek-hold,subtype=zalvekhold")};
+  fuse_args args = FUSE_ARGS_INIT(static_cast<int>(argv.size()), argv.data());
+  fuse_lowlevel_ops operations{};
+  operations.getattr = getattr;
+  operations.lookup = lookup;
+  operations.statfs = statfs;
+  fuse_session* session = fuse_session_new(&args, &operations, sizeof operations, &server);
+  if (session == nullptr || fuse_session_mount(session, mountPoint.c_str()) != 0) {
+    reply(replies, 'f');
+    _exit(1);
+  }
+  std::thread([session] { fuse_session_loop(session); }).detach();
+  reply(replies, 'm');
+
+  char command = 0;
+  while (read(commands, &command, 1) == 1 && command != 'q') {
+    std::lock_guard lock(server.mutex);
+    server.holding = command == 'h';
+    if (!server.holding) server.answerHeld();
+    reply(replies, 'k');
+  }
+  {
+    std::lock_guard lock(server.mutex);
+    server.answerHeld();
+  }
+  fuse_session_unmount(session);
+  // Ending the process closes /dev/fuse, which ends the connection and the loop.
+  _exit(0);
+}
+
+}  // namespace
+
+HoldingFuseServer::HoldingFuseServer(const std::string& mountPoint) {
+  void* memory =
+      mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (memory == MAP_FAILED) throw std::runtime_error("mmap failed");
+  shared_ = new (memory) Shared;
+  int commandPipe[2];
+  int replyPipe[2];
+  if (pipe2(commandPipe, O_CLOEXEC) != 0 || pipe2(replyPipe, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+  signal(SIGPIPE, SIG_IGN);
+  const pid_t parent = getpid();
+  child_ = fork();
+  if (child_ < 0) throw std::runtime_error("fork failed");
+  if (child_ == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(1);
+    close(commandPipe[1]);
+    close(replyPipe[0]);
+    serve(mountPoint, shared_, commandPipe[0], replyPipe[1]);
+  }
+  close(commandPipe[0]);
+  close(replyPipe[1]);
+  commands_ = commandPipe[1];
+  replies_ = replyPipe[0];
+  char ready = 0;
+  if (read(replies_, &ready, 1) != 1 || ready != 'm') {
+    stop();
+    throw std::runtime_error("cannot mount the FUSE filesystem at " + mountPoint);
+  }
+}
+
+HoldingFuseServer::~HoldingFuseServer() {
+  stop();
+}
+
+void HoldingFuseServer::stop() {
+  if (commands_ >= 0) {
+    reply(commands_, 'q');
+    close(commands_);
+    commands_ = -1;
+  }
+  if (child_ > 0) waitpid(child_, nullptr, 0);
+  child_ = -1;
+  if (replies_ >= 0) close(replies_);
+  replies_ = -1;
+  if (shared_ != nullptr) munmap(shared_, sizeof(Shared));
+  shared_ = nullptr;
+}
+
+char HoldingFuseServer::command(char what) {
+  reply(commands_, what);
+  char answer = 0;
+  if (read(replies_, &answer, 1) != 1) throw std::runtime_error("the FUSE server is gone");
+  return answer;
+}
+
+void HoldingFuseServer::hold() {
+  command('h');
+}
+
+void HoldingFuseServer::release() {
+  command('r');
+}
+
+int HoldingFuseServer::statfsRequests() const {
+  return shared_->statfsRequests.load();
+}
+
+bool HoldingFuseServer::waitForStatfsRequests(int count, std::chrono::milliseconds timeout) const {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (statfsRequests() < count) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+}  // namespace zalvek::test

@@ -1,0 +1,35 @@
+#include "tests/platform/mounts/MountTest.h"
+
+#include "tests/platform/mounts/MountNamespace.h"
+#include "tests/platform/mounts/ScratchMounts.h"
+
+namespace zalvek::test {
+
+void MountTest::SetUp() {
+  if (!mountNamespaceProblem().empty()) GTEST_SKIP() << mountNamespaceProblem();
+  mountTmpfs("/tmp", "256m");
+  mountTmpfs("/media", "1m");
+  mounted_ = true;
+}
+
+void MountTest::TearDown() {
+  if (!mounted_) return;
+  unmount("/media");
+  unmount("/tmp");
+}
+
+char MountTest::letterOf(LinuxDrives& drives, const std::string& mountPoint) {
+  for (char letter = 'C'; letter <= 'Z'; ++letter) {
+    if (drives.mountPointOf(letter) == mountPoint) return letter;
+  }
+  return '\0';
+}
+
+char MountTest::lowestFreeLetter(LinuxDrives& drives) {
+  for (char letter = 'D'; letter <= 'Z'; ++letter) {
+    if (drives.mountPointOf(letter).empty()) return letter;
+  }
+  return '\0';
+}
+
+}  // namespace zalvek::test

@@ -1,0 +1,197 @@
+// A volume whose filesystem never answers statfs (a FUSE server that holds it, as a hung
+// network filesystem does) costs the caller at most the deadline, once.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "platform/linux/LinuxDrives.h"
+#include "tests/platform/mounts/HoldingFuseServer.h"
+#include "tests/platform/mounts/MountTest.h"
+#include "tests/platform/mounts/ScratchMounts.h"
+
+namespace zalvek::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using Milliseconds = std::chrono::duration<double, std::milli>;
+
+constexpr auto kDeadline = LinuxDrives::kDefaultDeadline;
+// Room for a loaded machine; what matters is that nothing waits for the held answer.
+constexpr auto kSlack = 100ms;
+constexpr auto kAtOnce = 10ms;
+
+template <typename F>
+Milliseconds timed(F&& work) {
+  const auto start = Clock::now();
+  work();
+  return Clock::now() - start;
+}
+
+bool query(LinuxDrives& drives, char letter) {
+  std::uint32_t sectors = 0, bytes = 0, free = 0, total = 0;
+  return drives.getDiskFreeSpace(std::string{letter, ':', '\\'}, sectors, bytes, free, total);
+}
+
+class StuckVolumeTest : public MountTest {
+ protected:
+  static constexpr const char* kMountPoint = "/tmp/hold";
+
+  void SetUp() override {
+    MountTest::SetUp();
+    if (IsSkipped()) return;
+    if (const std::string problem = fuseProblem(); !problem.empty()) GTEST_SKIP() << problem;
+    std::filesystem::create_directories(kMountPoint);
+    server_ = std::make_unique<HoldingFuseServer>(kMountPoint);
+  }
+  void TearDown() override {
+    server_.reset();
+    MountTest::TearDown();
+  }
+
+  // Asks until the volume answers again (its stuck call has returned).
+  static bool answersWithin(LinuxDrives& drives, char letter, Clock::duration limit) {
+    const auto end = Clock::now() + limit;
+    while (Clock::now() < end) {
+      if (query(drives, letter)) return true;
+      std::this_thread::sleep_for(5ms);
+    }
+    return false;
+  }
+
+  std::unique_ptr<HoldingFuseServer> server_;
+};
+
+TEST_F(StuckVolumeTest, StuckCallFailsAtTheDeadlineAndIsNotRepeatedUntilItReturns) {
+  LinuxDrives drives;
+  const char stuck = letterOf(drives, kMountPoint);
+  ASSERT_NE(stuck, '\0');
+  EXPECT_EQ(drives.getDriveType(root(stuck)), DRIVE_FIXED);
+  std::uint32_t sectors = 0, bytes = 0, free = 0, total = 0;
+  ASSERT_TRUE(drives.getDiskFreeSpace(root(stuck), sectors, bytes, free, total));
+  EXPECT_EQ(sectors, 8u);
+  EXPECT_EQ(free, 500u);
+  EXPECT_EQ(total, 900u);  // used 400 plus available 500
+
+  const int asked = server_->statfsRequests();
+  server_->hold();
+  const Milliseconds first = timed([&] { EXPECT_FALSE(query(drives, stuck)); });
+  std::cout << "call on the stuck volume returned after " << first.count() << " ms (deadline "
+            << kDeadline.count() << " ms)\n";
+  EXPECT_GE(first, kDeadline);
+  EXPECT_LT(first, kDeadline + kSlack);
+  ASSERT_TRUE(server_->waitForStatfsRequests(asked + 1, 1s));
+
+  // While the call is stuck, the volume's queries fail at once and send nothing new.
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_LT(timed([&] { EXPECT_FALSE(query(drives, stuck)); }), kAtOnce);
+  }
+  EXPECT_LT(timed([&] { EXPECT_EQ(drives.getVolumeLabel(root(stuck)), ""); }), kAtOnce);
+  EXPECT_LT(timed([&] { EXPECT_EQ(drives.getDriveType(root(stuck)), DRIVE_FIXED); }), kAtOnce);
+  // The other volumes still answer.
+  EXPECT_LT(timed([&] { EXPECT_TRUE(query(drives, 'C')); }), kDeadline);
+  EXPECT_LT(timed([&] { EXPECT_TRUE(query(drives, letterOf(drives, "/tmp"))); }), kDeadline);
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(server_->statfsRequests(), asked + 1);
+
+  // Once the held call returns, the volume is asked again and answers.
+  server_->release();
+  EXPECT_TRUE(answersWithin(drives, stuck, 2s));
+  EXPECT_EQ(server_->statfsRequests(), asked + 2);
+}
+
+TEST_F(StuckVolumeTest, VolumeStuckWhenFirstSeenCostsOneDeadlineAndKeepsItsLetter) {
+  server_->hold();
+  std::optional<LinuxDrives> drives;
+  const Milliseconds start = timed([&] { drives.emplace(); });
+  std::cout << "start with a stuck volume took " << start.count() << " ms\n";
+  EXPECT_LT(start, kDeadline + kSlack);
+  ASSERT_TRUE(server_->waitForStatfsRequests(1, 1s));
+
+  const char stuck = letterOf(*drives, kMountPoint);
+  ASSERT_NE(stuck, '\0');
+  EXPECT_LT(timed([&] { EXPECT_FALSE(query(*drives, stuck)); }), kAtOnce);
+  EXPECT_EQ(server_->statfsRequests(), 1);
+
+  server_->release();
+  EXPECT_TRUE(answersWithin(*drives, stuck, 2s));
+}
+
+TEST_F(StuckVolumeTest, MountTableChangeWithAStuckVolumeStillAnswersTheOthers) {
+  LinuxDrives drives;
+  const char stuck = letterOf(drives, kMountPoint);
+  server_->hold();
+  EXPECT_FALSE(query(drives, stuck));
+  mountTmpfs("/media/later", "1m");
+  const char later = letterOf(drives, "/media/later");
+  ASSERT_NE(later, '\0');
+  EXPECT_LT(timed([&] { EXPECT_TRUE(query(drives, later)); }), kDeadline);
+  EXPECT_EQ(letterOf(drives, kMountPoint), stuck);
+}
+
+TEST_F(StuckVolumeTest, DestroyingTheQueriesDoesNotWaitForAStuckCall) {
+  auto drives = std::make_unique<LinuxDrives>();
+  const char stuck = letterOf(*drives, kMountPoint);
+  server_->hold();
+  EXPECT_FALSE(query(*drives, stuck));
+  const Milliseconds destruction = timed([&] { drives.reset(); });
+  std::cout << "destruction with a stuck call took " << destruction.count() << " ms\n";
+  EXPECT_LT(destruction, kAtOnce);
+  // The detached call returns once the server answers, with nothing left to write into.
+  server_->release();
+  std::this_thread::sleep_for(50ms);
+}
+
+// The program's own exit does not wait for a stuck call: the process runs its exit path to the
+// end at once. (Linux then keeps the thread that is inside the FUSE request until the daemon
+// answers or dies, even after SIGKILL, so only then is the process reaped.)
+TEST_F(StuckVolumeTest, ProgramExitRunsToItsEndWhileACallIsStuck) {
+  server_->hold();
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    static int marker = -1;
+    marker = pipeEnds[1];
+    close(pipeEnds[0]);
+    std::atexit([] {
+      const char done = 'x';
+      [[maybe_unused]] const auto written = write(marker, &done, 1);
+    });
+    {
+      LinuxDrives drives;  // the FUSE volume's first call is stuck
+    }
+    std::exit(0);
+  }
+  close(pipeEnds[1]);
+  pollfd exited{pipeEnds[0], POLLIN, 0};
+  const Milliseconds exitPath = timed(
+      [&] { EXPECT_EQ(poll(&exited, 1, static_cast<int>((kDeadline + 2 * kSlack).count())), 1); });
+  std::cout << "the exit path ended " << exitPath.count() << " ms after the start\n";
+  close(pipeEnds[0]);
+
+  server_->release();
+  int status = 0;
+  pid_t reaped = 0;
+  for (int i = 0; i < 200 && (reaped = waitpid(child, &status, WNOHANG)) == 0; ++i) {
+    std::this_thread::sleep_for(10ms);
+  }
+  ASSERT_EQ(reaped, child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
+}  // namespace zalvek::test
