@@ -24,7 +24,7 @@ void LetterTable::update(const std::vector<LetterCandidate>& mounted) {
   std::vector<const LetterCandidate*> newcomers;
   for (const LetterCandidate& volume : mounted) {
     if (volume.mountPoint == "/") {
-      slot(kRootLetter) = "/";
+      slot(kRootLetter) = volume.mountPoint;
     } else if (!lettered.contains(volume.mountPoint)) {
       newcomers.push_back(&volume);
     }
