@@ -1,5 +1,6 @@
 #include "resources/Form1Design.h"
 
+#include <optional>
 #include <string>
 
 namespace zalvek {
@@ -28,29 +29,19 @@ DesignItem rowLabel(int number, Colour textColour, std::string accessibleName) {
   return d;
 }
 
-DesignItem header(int number, int left, int width, std::string text) {
+// A fixed-text label: the column headers and the words of the tool bar's phrase.
+DesignItem textLabel(int number, std::string parent, int left, int top, int width,
+                     std::string text, std::optional<Font> font = std::nullopt) {
   DesignItem d;
   d.kind = Kind::Label;
   d.name = "Label" + std::to_string(number);
+  d.parent = std::move(parent);
   d.left = left;
-  d.top = 0;
+  d.top = top;
   d.width = width;
   d.height = 16;
   d.text = std::move(text);
-  d.font = headerFont;
-  return d;
-}
-
-DesignItem toolLabel(int number, int left, int width, std::string text) {
-  DesignItem d;
-  d.kind = Kind::Label;
-  d.name = "Label" + std::to_string(number);
-  d.parent = "ToolBar1";
-  d.left = left;
-  d.top = 2;
-  d.width = width;
-  d.height = 16;
-  d.text = std::move(text);
+  d.font = std::move(font);
   return d;
 }
 
@@ -89,9 +80,9 @@ FormDesign makeDesign() {
     d.accessibleName = letterOf(i) + " taux d'occupation";
     items.push_back(d);
   }
-  items.push_back(header(79, 8, 40, "Unité"));
-  items.push_back(header(80, 56, 129, "taux d'occupation"));
-  items.push_back(header(81, 260, 100, "Commentaire"));
+  items.push_back(textLabel(79, "", 8, 0, 40, "Unité", headerFont));
+  items.push_back(textLabel(80, "", 56, 0, 129, "taux d'occupation", headerFont));
+  items.push_back(textLabel(81, "", 260, 0, 100, "Commentaire", headerFont));
 
   DesignItem bar;
   bar.kind = Kind::ToolBar;
@@ -130,9 +121,9 @@ FormDesign makeDesign() {
   track.onEvent = "TrackBar1Change";
   items.push_back(track);
 
-  items.push_back(toolLabel(82, 357, 26, "    à  "));
-  items.push_back(toolLabel(84, 383, 7, "5"));
-  items.push_back(toolLabel(83, 390, 155, "  % libre    "));
+  items.push_back(textLabel(82, "ToolBar1", 357, 2, 26, "    à  "));
+  items.push_back(textLabel(84, "ToolBar1", 383, 2, 7, "5"));
+  items.push_back(textLabel(83, "ToolBar1", 390, 2, 155, "  % libre    "));
 
   DesignItem timer;
   timer.kind = Kind::Timer;

@@ -5,16 +5,10 @@
 namespace zalvek {
 
 void CheckBox::setCaption(std::string caption) {
-  if (caption == caption_) return;
-  caption_ = std::move(caption);
-  notify(Property::Caption);
+  assign(caption_, std::move(caption), Property::Caption);
 }
 
-void CheckBox::setState(CheckState s) {
-  if (s == state_) return;
-  state_ = s;
-  notify(Property::State);
-}
+void CheckBox::setState(CheckState s) { assign(state_, s, Property::State); }
 
 std::unique_ptr<ControlPeer> CheckBox::makePeer(Backend& backend) {
   return backend.createPeer(*this);

@@ -59,17 +59,9 @@ void Control::realign() {
   }
 }
 
-void Control::setVisible(bool visible) {
-  if (visible == visible_) return;
-  visible_ = visible;
-  notify(Property::Visible);
-}
+void Control::setVisible(bool visible) { assign(visible_, visible, Property::Visible); }
 
-void Control::setFont(const Font& font) {
-  if (font == font_) return;
-  font_ = font;
-  notify(Property::Font);
-}
+void Control::setFont(const Font& font) { assign(font_, font, Property::Font); }
 
 void Control::destroyHandle() {
   // Children's peers go before their parent's, which may own the native children.

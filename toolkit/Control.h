@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "toolkit/Component.h"
@@ -58,6 +59,13 @@ class Control : public Component {
  protected:
   void notify(Property what) const {
     if (peer_) peer_->changed(what);
+  }
+  // Stores a new value and tells the peer; an unchanged value tells it nothing.
+  template <class T, class V>
+  void assign(T& field, V&& value, Property what) {
+    if (field == value) return;
+    field = std::forward<V>(value);
+    notify(what);
   }
   // Asks the backend for this kind of control's peer.
   virtual std::unique_ptr<ControlPeer> makePeer(Backend& backend) = 0;

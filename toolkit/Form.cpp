@@ -38,22 +38,12 @@ Form::~Form() {
 }
 
 void Form::setCaption(std::string caption) {
-  if (caption == caption_) return;
-  caption_ = std::move(caption);
-  notify(Property::Caption);
+  assign(caption_, std::move(caption), Property::Caption);
 }
 
-void Form::setStayOnTop(bool v) {
-  if (v == stayOnTop_) return;
-  stayOnTop_ = v;
-  notify(Property::StayOnTop);
-}
+void Form::setStayOnTop(bool v) { assign(stayOnTop_, v, Property::StayOnTop); }
 
-void Form::setWindowState(WindowState s) {
-  if (s == windowState_) return;
-  windowState_ = s;
-  notify(Property::WindowState);
-}
+void Form::setWindowState(WindowState s) { assign(windowState_, s, Property::WindowState); }
 
 void Form::scaleTo(int dpi) {
   if (dpi == designDpi || dpi <= 0) return;

@@ -16,17 +16,10 @@ void ProgressBar::setRange(int min, int max) {
 
 void ProgressBar::setPosition(int v) {
   // A position outside the range is held at the nearer end, as the native bar does.
-  const int held = std::clamp(v, min_, max_);
-  if (held == position_) return;
-  position_ = held;
-  notify(Property::Position);
+  assign(position_, std::clamp(v, min_, max_), Property::Position);
 }
 
-void ProgressBar::setColour(Colour c) {
-  if (c == colour_) return;
-  colour_ = c;
-  notify(Property::BackgroundColour);
-}
+void ProgressBar::setColour(Colour c) { assign(colour_, c, Property::BackgroundColour); }
 
 std::unique_ptr<ControlPeer> ProgressBar::makePeer(Backend& backend) {
   return backend.createPeer(*this);

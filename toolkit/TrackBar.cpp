@@ -15,10 +15,7 @@ void TrackBar::setRange(int min, int max) {
 }
 
 void TrackBar::setPosition(int v) {
-  const int held = std::clamp(v, min_, max_);
-  if (held == position_) return;
-  position_ = held;
-  notify(Property::Position);
+  assign(position_, std::clamp(v, min_, max_), Property::Position);
 }
 
 void TrackBar::setSteps(int lineSize, int pageSize) {
