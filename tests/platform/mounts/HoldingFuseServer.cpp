@@ -5,6 +5,7 @@
 #include <fuse_lowlevel.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
@@ -112,8 +113,8 @@ void reply(int fd, char what) {
     std::lock_guard lock(server.mutex);
     server.answerHeld();
   }
-  fuse_session_unmount(session);
   // Ending the process closes /dev/fuse, which ends the connection and the loop.
+  umount2(mountPoint.c_str(), MNT_DETACH);
   _exit(0);
 }
 
