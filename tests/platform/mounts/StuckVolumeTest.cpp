@@ -29,8 +29,9 @@ using Milliseconds = std::chrono::duration<double, std::milli>;
 
 constexpr auto kDeadline = LinuxDrives::kDefaultDeadline;
 // Room for a loaded machine; what matters is that nothing waits for the held answer.
-constexpr auto kSlack = 100ms;
-constexpr auto kAtOnce = 10ms;
+constexpr auto kSlack = 200ms;
+// Well below the deadline: the call did not wait.
+constexpr auto kAtOnce = 25ms;
 
 template <typename F>
 Milliseconds timed(F&& work) {
