@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/linux/LetterTable.h"
 #include "platform/linux/MountTableFile.h"

@@ -10,13 +10,12 @@ namespace zalvek {
 
 namespace {
 
-constexpr std::array<std::string_view, 25> kSystemFilesystems = {
-    "proc",    "sysfs",     "devtmpfs",    "devpts",          "securityfs", "cgroup",   "cgroup2",
-    "pstore",  "efivarfs",  "bpf",         "tracefs",         "debugfs",    "configfs", "fusectl",
-    "mqueue",  "hugetlbfs", "binfmt_misc", "autofs",          "rpc_pipefs", "nsfs",     "ramfs",
-    "overlay", "squashfs",  "erofs",       "fuse.gvfsd-fuse",
+constexpr std::array<std::string_view, 26> kSystemFilesystems = {
+    "proc",    "sysfs",     "devtmpfs",    "devpts",          "securityfs",  "cgroup",   "cgroup2",
+    "pstore",  "efivarfs",  "bpf",         "tracefs",         "debugfs",     "configfs", "fusectl",
+    "mqueue",  "hugetlbfs", "binfmt_misc", "autofs",          "rpc_pipefs",  "nsfs",     "ramfs",
+    "overlay", "squashfs",  "erofs",       "fuse.gvfsd-fuse", "fuse.portal",
 };
-constexpr std::string_view kPortal = "fuse.portal";
 
 constexpr std::array<std::string_view, 10> kSystemPaths = {
     "/proc",
@@ -38,8 +37,8 @@ bool isAtOrUnder(std::string_view path, std::string_view dir) {
 }
 
 bool isSystemFilesystem(std::string_view fsType) {
-  return fsType == kPortal || std::find(kSystemFilesystems.begin(), kSystemFilesystems.end(),
-                                        fsType) != kSystemFilesystems.end();
+  return std::find(kSystemFilesystems.begin(), kSystemFilesystems.end(), fsType) !=
+         kSystemFilesystems.end();
 }
 
 bool isSystemPath(std::string_view path) {
