@@ -18,6 +18,12 @@ class CheckBox : public Control {
   CheckState state() const { return state_; }
   void setState(CheckState s);
 
+  // The width the peer needs to show its box and the whole caption in the desktop's font. A
+  // narrower check box widens to it, so that the caption is not cut; it never narrows.
+  void captionWidthMeasured(int width) {
+    if (width > this->width()) boundsChangedByPeer(left(), top(), width, height());
+  }
+
   // A click by the user, reported by the peer or a test: two states, ticked and not ticked.
   void userToggled() {
     setState(state_ == CheckState::Checked ? CheckState::Unchecked : CheckState::Checked);

@@ -36,6 +36,7 @@ void Control::setBounds(int left, int top, int width, int height) {
   height_ = height;
   notify(Property::Bounds);
   realign();
+  if (parent_ != nullptr) parent_->childBoundsChanged(*this);
 }
 
 void Control::boundsChangedByPeer(int left, int top, int width, int height) {
@@ -44,6 +45,7 @@ void Control::boundsChangedByPeer(int left, int top, int width, int height) {
   width_ = width;
   height_ = height;
   realign();
+  if (parent_ != nullptr) parent_->childBoundsChanged(*this);
 }
 
 void Control::setAlign(Align a) {

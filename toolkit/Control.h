@@ -71,6 +71,9 @@ class Control : public Component {
   virtual std::unique_ptr<ControlPeer> makePeer(Backend& backend) = 0;
   // Bounds reported by the peer after the user or the platform moved the control.
   void boundsChangedByPeer(int left, int top, int width, int height);
+  // Told after a child's bounds changed; a container that places its children itself
+  // overrides it.
+  virtual void childBoundsChanged(Control& /*child*/) {}
 
   // Client size of this control as children see it.
   virtual int clientAreaWidth() const { return width_; }

@@ -4,7 +4,9 @@
 
 namespace zalvek {
 
-// A strip along the bottom edge of its form, as wide as the client area; it holds controls.
+// A strip along the bottom edge of its form, as wide as the client area. It holds its controls in
+// one row from the left, in creation order, each directly after the previous one, so a label whose
+// text grows pushes the controls after it along.
 class ToolBar : public Control {
  public:
   using Control::Control;
@@ -14,9 +16,11 @@ class ToolBar : public Control {
 
  protected:
   std::unique_ptr<ControlPeer> makePeer(Backend& backend) override;
+  void childBoundsChanged(Control& child) override;
 
  private:
   int buttonHeight_ = 22;
+  bool arranging_ = false;
 };
 
 }  // namespace zalvek

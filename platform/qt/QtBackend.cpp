@@ -1,0 +1,107 @@
+#include "platform/qt/QtBackend.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QScreen>
+#include <cmath>
+
+#include "platform/qt/QtAccessibility.h"
+#include "platform/qt/QtCheckBoxPeer.h"
+#include "platform/qt/QtControlPeer.h"
+#include "platform/qt/QtFormPeer.h"
+#include "platform/qt/QtIcons.h"
+#include "platform/qt/QtLabelPeer.h"
+#include "platform/qt/QtMessageBox.h"
+#include "platform/qt/QtProgressBarPeer.h"
+#include "platform/qt/QtToolBarPeer.h"
+#include "platform/qt/QtTrackBarPeer.h"
+#include "toolkit/Application.h"
+#include "toolkit/Form.h"
+
+namespace zalvek {
+
+QtBackend::QtBackend(DriveQueries& drives, std::function<std::string()> decimalSymbol)
+    : drives_(drives), decimalSymbol_(std::move(decimalSymbol)) {
+  // Hiding the window (to the tray, later) must not end the program; only its shutdown does.
+  QGuiApplication::setQuitOnLastWindowClosed(false);
+  QApplication::setWindowIcon(programIcon());
+  QAccessible::installFactory(&accessibleInterfaceFor);
+}
+
+QtBackend::~QtBackend() {
+  QAccessible::removeFactory(&accessibleInterfaceFor);
+}
+
+std::unique_ptr<ControlPeer> QtBackend::createPeer(Form& form) {
+  return std::make_unique<QtFormPeer>(*this, form);
+}
+
+std::unique_ptr<ControlPeer> QtBackend::createPeer(Label& label) {
+  return std::make_unique<QtLabelPeer>(label);
+}
+
+std::unique_ptr<ControlPeer> QtBackend::createPeer(ProgressBar& bar) {
+  return std::make_unique<QtProgressBarPeer>(bar);
+}
+
+std::unique_ptr<ControlPeer> QtBackend::createPeer(TrackBar& trackBar) {
+  return std::make_unique<QtTrackBarPeer>(trackBar);
+}
+
+std::unique_ptr<ControlPeer> QtBackend::createPeer(CheckBox& checkBox) {
+  return std::make_unique<QtCheckBoxPeer>(checkBox);
+}
+
+std::unique_ptr<ControlPeer> QtBackend::createPeer(ToolBar& toolBar) {
+  return std::make_unique<QtToolBarPeer>(toolBar);
+}
+
+void QtBackend::run() {
+  QApplication::exec();
+}
+
+void QtBackend::quit() {
+  QCoreApplication::exit(0);
+}
+
+void QtBackend::processMessages() {
+  QCoreApplication::processEvents();
+}
+
+bool QtBackend::startTimer(Timer& timer, std::chrono::milliseconds interval) {
+  return timers_.start(timer, interval);
+}
+
+void QtBackend::stopTimer(Timer& timer) {
+  timers_.stop(timer);
+}
+
+MessageBoxResult QtBackend::messageBox(const MessageBoxRequest& request) {
+  QWidget* owner = nullptr;
+  if (app_ != nullptr && app_->mainForm() != nullptr) {
+    if (QtControlPeer* peer = QtControlPeer::of(app_->mainForm())) {
+      if (peer->widget()->isVisible()) owner = peer->widget();
+    }
+  }
+  return showQtMessageBox(request, owner);
+}
+
+void QtBackend::beep(unsigned) {
+  QApplication::beep();
+}
+
+Size QtBackend::screenSize() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return {};
+  const QSize size = screen->geometry().size();
+  return {size.width(), size.height()};
+}
+
+int QtBackend::screenDpi() {
+  // Logical pixels per inch: Qt scales them to the device itself (devicePixelRatio).
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return Form::designDpi;
+  return static_cast<int>(std::lround(screen->logicalDotsPerInch()));
+}
+
+}  // namespace zalvek

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/qt/QtTimers.h"
+#include "toolkit/Backend.h"
+
+namespace zalvek {
+
+// The desktop backend on Qt 6 Widgets: a widget peer for each control, Qt's event loop, timers
+// and message boxes. The drive queries and the decimal symbol come from outside, so this folder
+// knows only the contract. A QApplication must exist before the backend is made.
+class QtBackend : public Backend {
+ public:
+  QtBackend(DriveQueries& drives, std::function<std::string()> decimalSymbol);
+  ~QtBackend() override;
+  QtBackend(const QtBackend&) = delete;
+  QtBackend& operator=(const QtBackend&) = delete;
+
+  std::unique_ptr<ControlPeer> createPeer(Form& form) override;
+  std::unique_ptr<ControlPeer> createPeer(Label& label) override;
+  std::unique_ptr<ControlPeer> createPeer(ProgressBar& bar) override;
+  std::unique_ptr<ControlPeer> createPeer(TrackBar& trackBar) override;
+  std::unique_ptr<ControlPeer> createPeer(CheckBox& checkBox) override;
+  std::unique_ptr<ControlPeer> createPeer(ToolBar& toolBar) override;
+
+  void attach(Application& app) override { app_ = &app; }
+  void run() override;
+  void quit() override;
+  void processMessages() override;
+  StartRequest startRequest() override { return StartRequest::Normal; }
+
+  bool startTimer(Timer& timer, std::chrono::milliseconds interval) override;
+  void stopTimer(Timer& timer) override;
+
+  MessageBoxResult messageBox(const MessageBoxRequest& request) override;
+  void beep(unsigned type) override;
+  std::string decimalSymbol() override { return decimalSymbol_(); }
+  DriveQueries& drives() override { return drives_; }
+
+  Size screenSize() override;
+  int screenDpi() override;
+  FrameExtents frameExtents() override { return frame_; }
+
+  // The frame the window manager put around a window, for the next window made.
+  void frameSeen(FrameExtents frame) { frame_ = frame; }
+
+ private:
+  DriveQueries& drives_;
+  std::function<std::string()> decimalSymbol_;
+  Application* app_ = nullptr;
+  QtTimers timers_;
+  // Before any window has been framed, the frame is not known; the client area stands for the
+  // whole window.
+  FrameExtents frame_;
+};
+
+}  // namespace zalvek

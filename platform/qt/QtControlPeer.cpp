@@ -1,0 +1,57 @@
+#include "platform/qt/QtControlPeer.h"
+
+#include "platform/qt/QtFonts.h"
+#include "platform/qt/QtText.h"
+
+namespace zalvek {
+
+QtControlPeer::~QtControlPeer() {
+  // Children's peers are gone by now (the control destroys them first), so this deletes only
+  // our own widget and the helpers inside it.
+  delete widget_.data();
+}
+
+QWidget* QtControlPeer::containerFor(const Control&) {
+  return widget_;
+}
+
+void QtControlPeer::attach(QWidget* widget) {
+  widget_ = widget;
+  QtControlPeer* parent = of(control_.parent());
+  if (parent != nullptr) widget->setParent(parent->containerFor(control_));
+  widget->setAccessibleName(toQString(control_.accessibleName()));
+  applyFont();
+  applyBounds();
+  if (parent != nullptr) applyVisible();
+}
+
+void QtControlPeer::changed(Property what) {
+  switch (what) {
+    case Property::Bounds:
+      applyBounds();
+      break;
+    case Property::Visible:
+      applyVisible();
+      break;
+    case Property::Font:
+      applyFont();
+      break;
+    default:
+      break;
+  }
+}
+
+void QtControlPeer::applyBounds() {
+  widget_->setGeometry(control_.left(), control_.top(), control_.width(), control_.height());
+  if (QtControlPeer* parent = of(control_.parent())) parent->childGeometryChanged();
+}
+
+void QtControlPeer::applyVisible() {
+  widget_->setVisible(control_.visible());
+}
+
+void QtControlPeer::applyFont() {
+  widget_->setFont(toQFont(control_.font()));
+}
+
+}  // namespace zalvek

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <utility>
+
+#include "toolkit/Application.h"
+#include "toolkit/Control.h"
+#include "toolkit/ControlPeer.h"
+
+namespace zalvek {
+
+// What every widget peer shares: a widget inside its parent control's widget, placed at the
+// control's bounds, with the control's font, visibility and accessible name. The control keeps
+// the state; the peer reads it when told that something changed.
+class QtControlPeer : public ControlPeer {
+ public:
+  explicit QtControlPeer(Control& control) : control_(control) {}
+  ~QtControlPeer() override;
+  QtControlPeer(const QtControlPeer&) = delete;
+  QtControlPeer& operator=(const QtControlPeer&) = delete;
+
+  QWidget* widget() const { return widget_; }
+
+  // The widget that a child control's widget goes into.
+  virtual QWidget* containerFor(const Control& child);
+  // A child's widget was moved or resized.
+  virtual void childGeometryChanged() {}
+
+  void changed(Property what) override;
+
+  // The peer of a control when it has one of ours.
+  static QtControlPeer* of(const Control* control) {
+    return control == nullptr ? nullptr : dynamic_cast<QtControlPeer*>(control->peer());
+  }
+
+ protected:
+  // Takes the widget, puts it into the parent's container and shows the control's common state.
+  // Each derived constructor calls it once its widget exists.
+  void attach(QWidget* widget);
+
+  virtual void applyBounds();
+  virtual void applyVisible();
+  virtual void applyFont();
+
+  // Runs a report of the user's input as one of the application's events, so that a fault on
+  // the way reaches the error box.
+  template <class Report>
+  void deliver(Report&& report) {
+    if (Application* app = control_.application()) {
+      app->dispatch(std::forward<Report>(report));
+    } else {
+      std::forward<Report>(report)();
+    }
+  }
+
+  Control& control_;
+
+ private:
+  QPointer<QWidget> widget_;
+};
+
+}  // namespace zalvek

@@ -1,0 +1,179 @@
+#include "platform/qt/QtFormPeer.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QScrollArea>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
+
+#include "platform/qt/QtBackend.h"
+#include "platform/qt/QtText.h"
+#include "toolkit/Form.h"
+
+namespace zalvek {
+
+// The top-level widget; its geometry() is the client area.
+class QtFormPeer::Window : public QWidget {
+ public:
+  explicit Window(QtFormPeer& peer) : peer_(peer) {}
+
+ protected:
+  void moveEvent(QMoveEvent*) override { peer_.windowGeometryChanged(); }
+  void resizeEvent(QResizeEvent*) override {
+    peer_.windowGeometryChanged();
+    peer_.layoutScrollArea();
+  }
+  void closeEvent(QCloseEvent* event) override {
+    // The form decides: closing the main form ends the program through its own shutdown.
+    event->ignore();
+    peer_.closeRequested();
+  }
+
+ private:
+  QtFormPeer& peer_;
+};
+
+// The scrolled page that holds the rows; it grows to take in every control on it.
+class QtFormPeer::Page : public QWidget {
+ public:
+  explicit Page(QtFormPeer& peer) : peer_(peer) {}
+
+  void fitLater() {
+    if (fitPending_) return;
+    fitPending_ = true;
+    QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+  }
+
+ protected:
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::LayoutRequest && fitPending_) {
+      fitPending_ = false;
+      peer_.fitPage();
+      return true;
+    }
+    return QWidget::event(event);
+  }
+
+ private:
+  QtFormPeer& peer_;
+  bool fitPending_ = false;
+};
+
+QtFormPeer::QtFormPeer(QtBackend& backend, Form& form)
+    : QtControlPeer(form), backend_(backend), form_(form) {
+  window_ = new Window(*this);
+  scrollArea_ = new QScrollArea(window_);
+  scrollArea_->setFrameShape(QFrame::NoFrame);
+  scrollArea_->setWidgetResizable(false);
+  page_ = new Page(*this);
+  scrollArea_->setWidget(page_);
+  applyFlags();
+  window_->setWindowTitle(toQString(form_.caption()));
+  attach(window_);
+  applyWindowState();
+}
+
+QtFormPeer::~QtFormPeer() = default;
+
+QWidget* QtFormPeer::containerFor(const Control& child) {
+  return child.align() == Control::Align::Bottom ? static_cast<QWidget*>(window_) : page_;
+}
+
+void QtFormPeer::childGeometryChanged() {
+  layoutScrollArea();
+  page_->fitLater();
+}
+
+void QtFormPeer::changed(Property what) {
+  switch (what) {
+    case Property::Caption:
+      window_->setWindowTitle(toQString(form_.caption()));
+      break;
+    case Property::StayOnTop:
+      applyFlags();
+      break;
+    case Property::WindowState:
+      applyWindowState();
+      break;
+    default:
+      QtControlPeer::changed(what);
+      break;
+  }
+}
+
+void QtFormPeer::applyFlags() {
+  // A title bar and a sizeable frame, and nothing in them: no system menu, no buttons.
+  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  if (form_.stayOnTop()) flags |= Qt::WindowStaysOnTopHint;
+  if (window_->windowFlags() == flags) return;
+  const bool shown = window_->isVisible();
+  window_->setWindowFlags(flags);  // hides the window
+  if (shown) window_->show();
+}
+
+void QtFormPeer::applyWindowState() {
+  Qt::WindowStates state = Qt::WindowNoState;
+  if (form_.windowState() == WindowState::Minimized) state = Qt::WindowMinimized;
+  if (form_.windowState() == WindowState::Maximized) state = Qt::WindowMaximized;
+  window_->setWindowState(state);
+}
+
+void QtFormPeer::applyBounds() {
+  // The form's left and top are those of the frame, as Qt's move() takes them for a window;
+  // resize() takes the client size.
+  applying_ = true;
+  window_->move(form_.left(), form_.top());
+  window_->resize(std::max(1, form_.clientWidth()), std::max(1, form_.clientHeight()));
+  applying_ = false;
+  layoutScrollArea();
+}
+
+void QtFormPeer::applyVisible() {
+  if (form_.visible()) {
+    fitPage();
+    layoutScrollArea();
+    window_->show();
+  } else {
+    window_->hide();
+  }
+}
+
+void QtFormPeer::layoutScrollArea() {
+  int bottom = window_->height();
+  for (const Control* c : form_.controls()) {
+    if (c->align() == Control::Align::Bottom && c->visible()) bottom = std::min(bottom, c->top());
+  }
+  scrollArea_->setGeometry(0, 0, window_->width(), std::max(0, bottom));
+}
+
+void QtFormPeer::fitPage() {
+  const QRect used = page_->childrenRect();
+  page_->resize(std::max(1, used.right() + 1), std::max(1, used.bottom() + 1));
+}
+
+void QtFormPeer::windowGeometryChanged() {
+  if (applying_ || !window_->isVisible()) return;
+  const QWindow* handle = window_->windowHandle();
+  const QMargins m = handle != nullptr ? handle->frameMargins() : QMargins();
+  const QRect client = window_->geometry();
+  const FrameExtents frame{m.left(), m.top(), m.right(), m.bottom()};
+  const QRect outer = client.marginsAdded(m);
+  if (frame == form_.frame() && outer.x() == form_.left() && outer.y() == form_.top() &&
+      outer.width() == form_.width() && outer.height() == form_.height()) {
+    return;
+  }
+  backend_.frameSeen(frame);
+  deliver([&] {
+    form_.frameChangedByPeer(frame);
+    form_.boundsChangedByUser(outer.x(), outer.y(), outer.width(), outer.height());
+  });
+}
+
+void QtFormPeer::closeRequested() {
+  // Not from inside the window's own close event: closing may end the loop and destroy the form.
+  QTimer::singleShot(0, window_, [this] { deliver([this] { form_.close(); }); });
+}
+
+}  // namespace zalvek

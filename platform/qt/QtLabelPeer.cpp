@@ -1,0 +1,84 @@
+#include "platform/qt/QtLabelPeer.h"
+
+#include <QAccessible>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <algorithm>
+
+#include "platform/qt/QtLabelWidget.h"
+#include "platform/qt/QtText.h"
+#include "toolkit/Label.h"
+
+namespace zalvek {
+
+QtLabelPeer::QtLabelPeer(Label& label) : QtControlPeer(label), label_(label) {
+  text_ = new QtLabelWidget();
+  text_->setText(toQString(label_.text()));
+  applyColour();
+  attach(text_);
+  measure();
+}
+
+void QtLabelPeer::changed(Property what) {
+  switch (what) {
+    case Property::Text:
+      applyText();
+      break;
+    case Property::TextColour:
+      applyColour();
+      break;
+    default:
+      QtControlPeer::changed(what);
+      break;
+  }
+}
+
+void QtLabelPeer::applyBounds() {
+  // A line of this desktop's font may be taller than the design's label; the text is not cut.
+  const int lineHeight = QFontMetrics(text_->font()).height();
+  text_->setGeometry(label_.left(), label_.top(), label_.width(),
+                     std::max(label_.height(), lineHeight));
+  if (QtControlPeer* parent = of(label_.parent())) parent->childGeometryChanged();
+}
+
+void QtLabelPeer::applyFont() {
+  QtControlPeer::applyFont();
+  measure();
+}
+
+void QtLabelPeer::applyText() {
+  const QString before = text_->text();
+  const QString after = toQString(label_.text());
+  text_->setText(after);
+  if (QAccessible::isActive()) {
+    QAccessibleTextUpdateEvent event(text_, 0, before, after);
+    QAccessible::updateAccessibility(&event);
+  }
+  measure();
+}
+
+void QtLabelPeer::applyColour() {
+  QPalette palette = text_->palette();
+  const Colour c = label_.textColour();
+  if (c == colours::windowText) {
+    palette.setColor(QPalette::WindowText, QGuiApplication::palette().color(QPalette::WindowText));
+  } else {
+    palette.setColor(QPalette::WindowText, toQColor(c));
+  }
+  text_->setPalette(palette);
+}
+
+void QtLabelPeer::measure() {
+  if (label_.autoSize()) {
+    const QFontMetrics metrics(text_->font());
+    const QString t = text_->text();
+    // Italic text may reach past its advance; the bounding box catches the overhang.
+    const int width =
+        t.isEmpty() ? 0
+                    : std::max(metrics.horizontalAdvance(t), metrics.boundingRect(t).right() + 1);
+    if (width != label_.width()) label_.textWidthMeasured(width);
+  }
+  applyBounds();
+}
+
+}  // namespace zalvek

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/qt/QtControlPeer.h"
+
+namespace zalvek {
+
+class Label;
+class QtLabelWidget;
+
+// A label: its text in its colour on the parent's background. With auto-size on, the width
+// follows the text as this desktop's font measures it, and the label reports that width.
+class QtLabelPeer : public QtControlPeer {
+ public:
+  explicit QtLabelPeer(Label& label);
+
+  void changed(Property what) override;
+
+ private:
+  void applyBounds() override;
+  void applyFont() override;
+  void applyText();
+  void applyColour();
+  void measure();
+
+  Label& label_;
+  QtLabelWidget* text_;
+};
+
+}  // namespace zalvek

@@ -1,0 +1,69 @@
+#include "platform/qt/QtMessageBox.h"
+
+#include <QMessageBox>
+
+#include "platform/qt/QtText.h"
+
+namespace zalvek {
+namespace {
+
+QMessageBox::Icon iconOf(MessageBoxIcon icon) {
+  switch (icon) {
+    case MessageBoxIcon::Stop:
+      return QMessageBox::Critical;
+    case MessageBoxIcon::Warning:
+      return QMessageBox::Warning;
+    case MessageBoxIcon::Information:
+      return QMessageBox::Information;
+    case MessageBoxIcon::Question:
+      return QMessageBox::Question;
+    case MessageBoxIcon::None:
+      break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons buttonsOf(MessageBoxButtons buttons) {
+  switch (buttons) {
+    case MessageBoxButtons::OkCancel:
+      return QMessageBox::Ok | QMessageBox::Cancel;
+    case MessageBoxButtons::YesNo:
+      return QMessageBox::Yes | QMessageBox::No;
+    case MessageBoxButtons::Ok:
+      break;
+  }
+  return QMessageBox::Ok;
+}
+
+}  // namespace
+
+MessageBoxResult showQtMessageBox(const MessageBoxRequest& request, QWidget* owner) {
+  QMessageBox box(iconOf(request.icon), toQString(request.caption), toQString(request.text),
+                  buttonsOf(request.buttons), owner);
+  box.setTextFormat(Qt::PlainText);
+  box.setWindowModality(Qt::ApplicationModal);
+  box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  switch (box.exec()) {
+    case QMessageBox::Ok:
+      return MessageBoxResult::Ok;
+    case QMessageBox::Cancel:
+      return MessageBoxResult::Cancel;
+    case QMessageBox::Yes:
+      return MessageBoxResult::Yes;
+    case QMessageBox::No:
+      return MessageBoxResult::No;
+    default:
+      // Closed without a button (the window system's close): the box's way out.
+      switch (request.buttons) {
+        case MessageBoxButtons::OkCancel:
+          return MessageBoxResult::Cancel;
+        case MessageBoxButtons::YesNo:
+          return MessageBoxResult::No;
+        case MessageBoxButtons::Ok:
+          break;
+      }
+      return MessageBoxResult::Ok;
+  }
+}
+
+}  // namespace zalvek

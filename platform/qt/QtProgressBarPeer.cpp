@@ -1,0 +1,72 @@
+#include "platform/qt/QtProgressBarPeer.h"
+
+#include <QProgressBar>
+#include <QStyleOptionProgressBar>
+#include <QStylePainter>
+
+#include "platform/qt/QtText.h"
+#include "toolkit/ProgressBar.h"
+
+namespace zalvek {
+
+// Style sheets cannot colour the empty part without replacing the style's filled part too, so
+// the bar paints itself: a sunken edge, the inside in the bar's colour, then the style's own
+// filled part over it.
+class QtProgressBarPeer::Bar : public QProgressBar {
+ public:
+  Bar() { setTextVisible(false); }
+
+  void setEmptyColour(const QColor& c) {
+    if (c == emptyColour_) return;
+    emptyColour_ = c;
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter painter(this);
+    const QRect r = rect();
+    painter.fillRect(r, emptyColour_);
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawLine(r.topLeft(), r.topRight());
+    painter.drawLine(r.topLeft(), r.bottomLeft());
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawLine(r.bottomLeft(), r.bottomRight());
+    painter.drawLine(r.topRight(), r.bottomRight());
+    QStyleOptionProgressBar option;
+    initStyleOption(&option);
+    painter.drawControl(QStyle::CE_ProgressBarContents, option);
+  }
+
+ private:
+  QColor emptyColour_ = Qt::black;
+};
+
+QtProgressBarPeer::QtProgressBarPeer(ProgressBar& bar) : QtControlPeer(bar), bar_(bar) {
+  qbar_ = new Bar();
+  applyRange();
+  qbar_->setEmptyColour(toQColor(bar_.colour()));
+  attach(qbar_);
+}
+
+void QtProgressBarPeer::changed(Property what) {
+  switch (what) {
+    case Property::Range:
+    case Property::Position:
+      applyRange();
+      break;
+    case Property::BackgroundColour:
+      qbar_->setEmptyColour(toQColor(bar_.colour()));
+      break;
+    default:
+      QtControlPeer::changed(what);
+      break;
+  }
+}
+
+void QtProgressBarPeer::applyRange() {
+  qbar_->setRange(bar_.min(), bar_.max());
+  qbar_->setValue(bar_.position());
+}
+
+}  // namespace zalvek

@@ -1,0 +1,298 @@
+"""A private desktop for the real program: Xvfb with openbox, a session D-Bus with the
+accessibility bus, and helpers to read the window back, look at it and drive it.
+
+Everything runs inside a private mount and PID namespace (see enter_namespace), so the mounts a
+test makes are seen by the program and by nobody else, and every process started here dies with
+the namespace even when the test itself is killed.
+"""
+
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+INSIDE_MARK = "ZALVEK_E2E_INSIDE"
+SKIP = 77  # ctest's SKIP_RETURN_CODE
+
+ATSPI_LAUNCHERS = ["/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher",
+                   "/usr/lib/at-spi2/at-spi-bus-launcher"]
+TOOLS = ["Xvfb", "openbox", "dbus-daemon", "dbus-send", "xprop", "xdotool", "xwininfo", "import",
+         "unshare", "mount", "umount", "mkfs.ext4", "losetup", "df"]
+
+
+def skip(reason):
+    print(f"SKIPPED: {reason}", flush=True)
+    sys.exit(SKIP)
+
+
+def enter_namespace():
+    """Re-runs this script as PID 1 of a new PID and mount namespace with private mounts.
+
+    unshare --kill-child takes the whole namespace down when unshare itself is killed (a ctest
+    timeout), so no Xvfb, D-Bus or program outlives a test."""
+    if os.environ.get(INSIDE_MARK) == "1":
+        subprocess.run(["mount", "--make-rprivate", "/"], check=True)
+        return
+    if os.geteuid() != 0:
+        skip("the end-to-end tests mount filesystems in a private namespace and need root")
+    missing = [t for t in TOOLS if shutil.which(t) is None]
+    if missing:
+        skip("missing tools (bash scripts/install-deps): " + " ".join(missing))
+    os.environ[INSIDE_MARK] = "1"
+    cmd = ["unshare", "--mount", "--pid", "--fork", "--kill-child", "--mount-proc",
+           sys.executable] + sys.argv
+    os.execvp(cmd[0], cmd)
+
+
+def wait_for(what, check, timeout=60.0, interval=0.25):
+    """Polls check() until it returns something true; fails with `what` after timeout seconds."""
+    deadline = time.monotonic() + timeout
+    last_error = None
+    while True:
+        try:
+            result = check()
+            if result:
+                return result
+        except Exception as error:  # the program may be half-way through a pass
+            last_error = error
+        if time.monotonic() > deadline:
+            raise AssertionError(f"timed out after {timeout:.0f} s waiting for {what}"
+                                 + (f" (last error: {last_error})" if last_error else ""))
+        time.sleep(interval)
+
+
+class Mounts:
+    """Filesystems of chosen sizes, mounted for the program to find."""
+
+    def __init__(self, workdir):
+        self.workdir = workdir
+        self.points = []
+        self.made_dirs = []
+
+    def _mkdir(self, path):
+        if not os.path.isdir(path):
+            os.makedirs(path)
+            self.made_dirs.append(path)
+
+    def tmpfs(self, path, size):
+        self._mkdir(path)
+        subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size}", "zalvek-e2e", path],
+                       check=True)
+        self.points.append(path)
+        return path
+
+    def ext4(self, path, megabytes, label):
+        image = os.path.join(self.workdir, f"{label}.img")
+        with open(image, "wb") as f:
+            f.truncate(megabytes * 1024 * 1024)
+        subprocess.run(["mkfs.ext4", "-q", "-F", "-L", label, image], check=True)
+        self._mkdir(path)
+        subprocess.run(["mount", "-o", "loop", image, path], check=True)
+        self.points.append(path)
+        return path
+
+    @staticmethod
+    def fill(path, megabytes, name="fill"):
+        with open(os.path.join(path, name), "wb") as f:
+            chunk = b"\xa5" * (1024 * 1024)
+            for _ in range(megabytes):
+                f.write(chunk)
+            f.flush()
+            os.fsync(f.fileno())
+
+    def unmount(self, path):
+        subprocess.run(["umount", path], check=True)
+        self.points.remove(path)
+
+    def close(self):
+        for path in reversed(self.points):
+            subprocess.run(["umount", "-l", path], check=False)
+        self.points.clear()
+        # The directories live in the shared file system; the mounts die with the namespace.
+        for path in reversed(self.made_dirs):
+            try:
+                os.rmdir(path)
+            except OSError:
+                pass
+
+
+class Desktop:
+    """Xvfb, openbox, a session bus and the accessibility bus, and the program on them."""
+
+    def __init__(self, workdir, size="1280x1024"):
+        self.workdir = workdir
+        self.size = size
+        self.procs = []
+        self.env = dict(os.environ)
+        self.display = None
+        self.program = None
+        self.log_path = None
+
+    # --- starting ---
+
+    def _spawn(self, name, cmd, **kwargs):
+        log = open(os.path.join(self.workdir, f"{name}.log"), "wb")
+        proc = subprocess.Popen(cmd, env=kwargs.pop("env", self.env), stdout=kwargs.pop(
+            "stdout", log), stderr=log, start_new_session=True, **kwargs)
+        self.procs.append((name, proc))
+        return proc
+
+    def start(self):
+        runtime = tempfile.mkdtemp(prefix="runtime-", dir=self.workdir)
+        os.chmod(runtime, 0o700)
+        self.env.update({"XDG_RUNTIME_DIR": runtime, "HOME": self.workdir, "NO_AT_BRIDGE": "0",
+                         "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_ACCESSIBILITY": "1",
+                         "QT_QPA_PLATFORM": "xcb"})
+        for var in ("WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"):
+            self.env.pop(var, None)
+        self._start_xvfb()
+        self._start_openbox()
+        self._start_buses()
+        return self
+
+    def _start_xvfb(self):
+        # Xvfb picks a free display number itself and writes it once it accepts clients.
+        read_end, write_end = os.pipe()
+        self._spawn("xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                             f"{self.size}x24", "-dpi", "96", "-nolisten", "tcp", "-noreset"],
+                    pass_fds=(write_end,))
+        os.close(write_end)
+        with os.fdopen(read_end) as f:
+            number = f.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start; see xvfb.log")
+        self.display = f":{number}"
+        self.env["DISPLAY"] = self.display
+
+    def _start_openbox(self):
+        self._spawn("openbox", ["openbox", "--sm-disable"])
+        wait_for("openbox to manage the screen",
+                 lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.xprop("-root",
+                                                                          "_NET_SUPPORTING_WM_CHECK"))
+
+    def _start_buses(self):
+        bus = self._spawn("dbus", ["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                          stdout=subprocess.PIPE)
+        address = bus.stdout.readline().decode().strip()
+        if not address:
+            raise RuntimeError("the session bus did not start; see dbus.log")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+        launcher = next((p for p in ATSPI_LAUNCHERS if os.path.exists(p)), None)
+        if launcher is None:
+            raise RuntimeError("at-spi-bus-launcher not found (package at-spi2-core)")
+        self._spawn("atspi", [launcher, "--launch-immediately"])
+        wait_for("the accessibility bus", lambda: subprocess.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+             "org.a11y.Bus.GetAddress"], env=self.env, capture_output=True).returncode == 0)
+
+    def run_program(self, program, extra_env=None):
+        env = dict(self.env)
+        env.update(extra_env or {})
+        self.log_path = os.path.join(self.workdir, "zalvek.log")
+        self.program = self._spawn("zalvek", [program], env=env)
+        return self.program
+
+    # --- looking ---
+
+    def xprop(self, *args):
+        return subprocess.run(["xprop", "-display", self.display] + list(args), env=self.env,
+                              capture_output=True, text=True, timeout=30).stdout
+
+    def window_id(self):
+        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^ZALVEK$"],
+                             env=self.env, capture_output=True, text=True, timeout=30).stdout
+        ids = out.split()
+        return ids[0] if ids else None
+
+    def frame_geometry(self, window):
+        """(x, y, width, height) of the window with its frame, and the client's (x, y)."""
+        out = subprocess.run(["xwininfo", "-display", self.display, "-id", window, "-frame"],
+                             env=self.env, capture_output=True, text=True, timeout=30).stdout
+        values = {}
+        for line in out.splitlines():
+            key, _, value = line.strip().partition(":")
+            values[key] = value.strip()
+        return tuple(int(values[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y",
+                                             "Width", "Height"))
+
+    def screenshot(self, path):
+        subprocess.run(["import", "-display", self.display, "-window", "root", path],
+                       env=self.env, check=True, timeout=60)
+        return path
+
+    def read_window(self):
+        """The program's window through the accessibility bus: one dict per object."""
+        out = subprocess.run([sys.executable, os.path.join(HERE, "atspi_dump.py"), "zalvek"],
+                             env=self.env, capture_output=True, text=True, timeout=60)
+        if out.returncode != 0:
+            raise RuntimeError("reading the window failed: " + out.stderr.strip()[-500:])
+        return json.loads(out.stdout)
+
+    # --- driving ---
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool"] + list(args), env=self.env, check=True, timeout=30)
+
+    def click(self, x, y):
+        self.xdotool("mousemove", "--sync", str(x), str(y), "click", "1")
+
+    def key(self, *keys):
+        self.xdotool("key", *keys)
+
+    # --- ending ---
+
+    def program_alive(self):
+        return self.program is not None and self.program.poll() is None
+
+    def program_log(self):
+        if self.log_path and os.path.exists(self.log_path):
+            with open(self.log_path, errors="replace") as f:
+                return f.read()[-4000:]
+        return ""
+
+    def close(self):
+        for name, proc in reversed(self.procs):
+            if proc.poll() is None:
+                try:
+                    os.killpg(proc.pid, signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
+                try:
+                    proc.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    os.killpg(proc.pid, signal.SIGKILL)
+                    proc.wait()
+        self.procs.clear()
+
+
+class Row:
+    """What the window shows for one drive letter."""
+
+    def __init__(self, letter, letter_text, rate, comment, bar):
+        self.letter, self.letter_text = letter, letter_text
+        self.rate, self.comment, self.bar = rate, comment, bar
+
+    def __repr__(self):
+        return f"{self.letter}: [{self.letter_text}] {self.rate!r} {self.comment!r} bar={self.bar}"
+
+
+def rows_of(objects):
+    """The 26 rows by letter, found by the accessible names the window gives its controls."""
+    by_name = {o["name"]: o for o in objects}
+    rows = {}
+    for code in range(ord("A"), ord("Z") + 1):
+        letter = chr(code) + ":"
+        letter_label = by_name.get("Unité " + letter)
+        rate = by_name.get(letter + " espace libre")
+        comment = by_name.get(letter + " commentaire")
+        bar = by_name.get(letter + " taux d'occupation")
+        if None in (letter_label, rate, comment, bar):
+            raise AssertionError(f"row {letter} is not complete in the accessibility tree")
+        rows[chr(code)] = Row(chr(code), letter_label["text"], rate["text"], comment["text"],
+                              bar["value"])
+    return rows

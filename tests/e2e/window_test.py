@@ -1,0 +1,310 @@
+"""End-to-end tests of the Linux program: the real zalvek under Xvfb and openbox, in a private
+mount namespace with filesystems of chosen sizes, read back through the accessibility bus.
+
+Usage: window_test.py --program PATH --out DIR CASE   (CASE: rows, mounts, window)
+Needs root (mounts); skips with exit code 77 otherwise.
+"""
+
+import argparse
+import os
+import re
+import secrets
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from e2e_session import Desktop, Mounts, enter_namespace, rows_of, wait_for  # noqa: E402
+from expected_rows import (FIXED, RAMDISK, byte_counts, df_row, expected_row,  # noqa: E402
+                           free_rate)
+
+PASS_WAIT = 60  # seconds; a pass comes every 5 s, but a loaded CI machine may lag far behind
+EXT4_LABEL = "ZALVEKE2E"
+RATE = re.compile(r"^(-?\d+)%libre$")
+OCTETS = re.compile(r"\((\d+)octets\)")
+
+
+def french_numbers(workdir):
+    """Environment for a user with French regional settings, compiled into the work directory
+    so the test does not depend on the machine's generated locales."""
+    target = os.path.join(workdir, "locales")
+    os.makedirs(target, exist_ok=True)
+    subprocess.run(["localedef", "-i", "fr_FR", "-f", "UTF-8", os.path.join(target, "fr_FR.UTF-8")],
+                   check=True, capture_output=True)
+    return {"LOCPATH": target, "LANG": "C.UTF-8", "LC_NUMERIC": "fr_FR.UTF-8"}
+
+
+def first_pass_done(desktop):
+    """The rows once a pass has written them (C: is always a volume)."""
+    rows = rows_of(desktop.read_window())
+    return rows if RATE.match(rows["C"].rate) else None
+
+
+def row_showing(desktop, label_end):
+    """The row whose comment ends with the label (a mount point or a filesystem label) and ")"."""
+    def find():
+        rows = rows_of(desktop.read_window())
+        hits = [r for r in rows.values() if r.comment.endswith(label_end + ")")]
+        return hits[0] if len(hits) == 1 else None
+    return find
+
+
+def check_row(row, path, kind, label, sep):
+    rate, comment, bar = expected_row(path, kind, label, sep)
+    assert (row.rate, row.comment, row.bar) == (rate, comment, bar), (
+        f"{row.letter}: shows {row!r}, expected {rate!r} {comment!r} bar={bar} for {path}")
+    # The same figures as df: free is what df calls available, total is used + available.
+    free_bytes, total_bytes = byte_counts(os.statvfs(path))
+    assert df_row(path) == (free_bytes, total_bytes), f"{path}: df and statvfs disagree"
+
+
+def check_consistent(row):
+    """A present row of a volume the test did not make: its figures agree with each other."""
+    m = RATE.match(row.rate)
+    assert m, f"{row.letter}: rate text {row.rate!r}"
+    assert row.bar == 100 - int(m.group(1)), f"{row.letter}: bar {row.bar} for {row.rate}"
+    counts = [int(c) for c in OCTETS.findall(row.comment)]
+    if len(counts) == 2:
+        free, total = counts
+        assert int(m.group(1)) == 100 * free // total, f"{row.letter}: {row!r}"
+    assert row.comment.endswith(")"), f"{row.letter}: comment {row.comment!r}"
+
+
+def check_root_row(desktop, sep):
+    """C: is "/": its figures match statvfs taken around the same pass (the root file system may
+    change between two passes, so a few passes are tried)."""
+    def matches():
+        before = byte_counts(os.statvfs("/"))
+        row = rows_of(desktop.read_window())["C"]
+        after = byte_counts(os.statvfs("/"))
+        counts = [int(c) for c in OCTETS.findall(row.comment)]
+        if before != after or counts != list(before):
+            return None
+        assert row.rate == f"{free_rate(os.statvfs('/'))}%libre", repr(row)
+        return row
+    return wait_for("C: to show the figures of /", matches, timeout=PASS_WAIT, interval=1)
+
+
+def case_rows(desktop, mounts, program, out, token):
+    """Every row after the first pass: A: and B: untouched, the test's volumes with their exact
+    figures, texts in French number format, the other letters absent or consistent."""
+    ext4 = mounts.ext4(f"/tmp/zalvek-{token}-c", 48, EXT4_LABEL)
+    small = mounts.tmpfs(f"/media/zalvek-{token}-a", "64m")
+    # A memory file system counts at /tmp and /var/tmp themselves (not below them) and anywhere
+    # under /media or /home. /var/tmp is free to cover in the test's own namespace.
+    big = mounts.tmpfs("/var/tmp", "200m")
+    tiny = mounts.tmpfs(f"/media/zalvek-{token}-t", "512k")   # below a megabyte: no size text
+    giga = mounts.tmpfs(f"/media/zalvek-{token}-g", "3g")     # gigabyte band
+    Mounts.fill(small, 20)
+    Mounts.fill(big, 150)
+    Mounts.fill(ext4, 10)
+    Mounts.fill(giga, 1)
+    desktop.run_program(program, french_numbers(desktop.workdir))
+    rows = wait_for("the first pass", lambda: first_pass_done(desktop), timeout=PASS_WAIT)
+    desktop.screenshot(os.path.join(out, "e2e-rows.png"))
+
+    sep = ","
+    ours = {small: (RAMDISK, small), big: (RAMDISK, big), tiny: (RAMDISK, tiny),
+            giga: (RAMDISK, giga), ext4: (FIXED, EXT4_LABEL)}
+    letters = {}
+    for path, (kind, label) in ours.items():
+        hits = [r for r in rows.values() if r.comment.endswith(label + ")")]
+        assert len(hits) == 1, f"{path}: expected one row, found {hits}"
+        check_row(hits[0], path, kind, label, sep)
+        letters[path] = hits[0].letter
+    assert rows[letters[tiny]].comment == tiny + ")", rows[letters[tiny]]
+    assert "Go (" in rows[letters[giga]].comment and "Mo (" in rows[letters[small]].comment
+    # Volumes seen together take letters by kind, then mount point: the local disk before the
+    # memory file systems, /media before /var.
+    assert letters[ext4] < letters[small] < letters[giga] < letters[tiny] < letters[big], letters
+
+    for letter in "AB":
+        r = rows[letter]
+        assert (r.letter_text, r.rate, r.comment, r.bar) == (letter, "inconnu", "inconnu", 0), r
+    check_root_row(desktop, sep)
+    absent = 0
+    for letter, r in rows.items():
+        assert r.letter_text == letter, r
+        if letter in "ABC" or letter in letters.values():
+            continue
+        if r.rate == "...absent...":
+            assert (r.comment, r.bar) == ("", 0), r
+            absent += 1
+        else:
+            check_consistent(r)
+    assert absent > 0, "every letter has a volume; the test cannot tell absent rows"
+    print("\n".join(repr(r) for r in rows.values()))
+
+
+def case_mounts(desktop, mounts, program, out, token):
+    """The rows follow the mounts from pass to pass: a new volume takes the lowest free letter, a
+    volume that goes away leaves an absent row, changed contents show at the next pass, and a
+    volume mounted again gets its letter back."""
+    first = mounts.tmpfs(f"/media/zalvek-{token}-a", "64m")
+    desktop.run_program(program, {"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"})
+    rows = wait_for("the first pass", lambda: first_pass_done(desktop), timeout=PASS_WAIT)
+    sep = "."
+    row = row_showing(desktop, first)()
+    assert row is not None, rows
+    first_letter = row.letter
+    check_row(row, first, RAMDISK, first, sep)
+    taken = {r.letter for r in rows.values() if RATE.match(r.rate)}
+    lowest_free = min(chr(c) for c in range(ord("D"), ord("Z") + 1) if chr(c) not in taken)
+
+    second = mounts.tmpfs(f"/media/zalvek-{token}-n", "100m")
+    row = wait_for("the new volume", row_showing(desktop, second), timeout=PASS_WAIT)
+    assert row.letter == lowest_free, (row, lowest_free)
+    check_row(row, second, RAMDISK, second, sep)
+    assert row.rate == "100%libre" and row.bar == 0, row
+
+    Mounts.fill(second, 30)
+    row = wait_for("the new contents", lambda: (lambda r: r if r.rate != "100%libre" else None)(
+        row_showing(desktop, second)()), timeout=PASS_WAIT)
+    check_row(row, second, RAMDISK, second, sep)
+
+    mounts.unmount(first)
+    wait_for("the unmounted volume's row to turn absent",
+             lambda: rows_of(desktop.read_window())[first_letter].rate == "...absent...",
+             timeout=PASS_WAIT)
+    r = rows_of(desktop.read_window())[first_letter]
+    assert (r.comment, r.bar) == ("", 0), r
+
+    mounts.tmpfs(first, "64m")
+    row = wait_for("the volume mounted again", row_showing(desktop, first), timeout=PASS_WAIT)
+    assert row.letter == first_letter, (row, first_letter)
+    desktop.screenshot(os.path.join(out, "e2e-mounts.png"))
+
+
+def find(objects, name, role=None):
+    hits = [o for o in objects if o["name"] == name and (role is None or o["role"] == role)]
+    assert len(hits) == 1, f"{name!r} ({role}): found {len(hits)}"
+    return hits[0]
+
+
+def centre(o):
+    x, y, w, h = o["extents"]
+    return x + w // 2, y + h // 2
+
+
+def case_window(desktop, mounts, program, out, token):
+    """The window as the window manager and a user see it: above the others, no buttons asked
+    for, centred, every control named for a screen reader; the track bar and the check box
+    answer mouse and keyboard; made smaller, the rows scroll and the tool bar stays."""
+    desktop.run_program(program, {"LANG": "C.UTF-8"})
+    wait_for("the first pass", lambda: first_pass_done(desktop), timeout=PASS_WAIT)
+    window = wait_for("the window", desktop.window_id, timeout=PASS_WAIT)
+
+    state = desktop.xprop("-id", window, "_NET_WM_STATE", "_MOTIF_WM_HINTS", "WM_NAME")
+    assert "_NET_WM_STATE_ABOVE" in state, state
+    assert 'WM_NAME(STRING) = "ZALVEK"' in state, state
+    hints = re.search(r"_MOTIF_WM_HINTS\(_MOTIF_WM_HINTS\) = (.*)", state)
+    assert hints, state
+    flags, functions = (int(v, 16) for v in hints.group(1).split(",")[:2])
+    # Functions given (flag 1) and only move (4) and resize (2): no close (32), minimize (8),
+    # maximize (16), and not "all" (1).
+    assert flags & 1 and functions == 0x6, f"_MOTIF_WM_HINTS {hints.group(1)}"
+
+    x, y, w, h = desktop.frame_geometry(window)
+    screen_w, screen_h = (int(v) for v in desktop.size.split("x"))
+    # Centred at the first showing; the frame the window manager adds is not known in advance.
+    assert abs(x - (screen_w - w) // 2) <= 12 and abs(y - (screen_h - h) // 2) <= 30, (x, y, w, h)
+
+    objects = desktop.read_window()
+    assert find(objects, "ZALVEK")["role"] == "frame"
+    for name, role in [("Unité", "label"), ("taux d'occupation", "label"),
+                       ("Commentaire", "label"), ("C: taux d'occupation", "progress bar"),
+                       ("C: espace libre", "label"), ("C: commentaire", "label"),
+                       ("Unité C:", "label"), ("Seuil d'alerte en % libre", "slider"),
+                       ("Alerte active", "check box"), ("    à  ", "label"),
+                       ("  % libre    ", "label")]:
+        find(objects, name, role)
+    slider = find(objects, "Seuil d'alerte en % libre")
+    check = find(objects, "Alerte active")
+    assert slider["value"] == 5 and check["checked"], (slider, check)
+
+    def threshold_label():
+        objects = desktop.read_window()
+        number = [o for o in objects if o["role"] == "label" and o["text"] is not None
+                  and re.fullmatch(r"\d+", o["text"]) and o["extents"][1] > slider["extents"][1] - 5]
+        return find(objects, "Seuil d'alerte en % libre")["value"], number[0]["text"], objects
+
+    # A click on the channel right of the handle moves by the page step (2), an arrow key by the
+    # line step (10); each change reaches the program, which writes the threshold.
+    sx, sy, sw, sh = slider["extents"]
+    desktop.click(sx + sw * 3 // 4, sy + sh // 2)
+    wait_for("a page step", lambda: threshold_label()[:2] == (7, "7"))
+    desktop.key("Right")
+    wait_for("a line step", lambda: threshold_label()[:2] == (17, "17"))
+    desktop.key("End")
+    _, _, objects = wait_for("the end of the range",
+                             lambda: (lambda t: t if t[:2] == (100, "100") else None)(
+                                 threshold_label()))
+    # "100" is wider than "5": the rest of the phrase moved along instead of being overlapped.
+    number = [o for o in objects if o["text"] == "100"][0]
+    rest = find(objects, "  % libre    ")
+    assert rest["extents"][0] >= number["extents"][0] + number["extents"][2], (number, rest)
+
+    desktop.click(*centre(check))
+    wait_for("the check box to clear",
+             lambda: not find(desktop.read_window(), "Alerte active")["checked"])
+    desktop.click(*centre(check))
+    wait_for("the check box to tick", lambda: find(desktop.read_window(), "Alerte active")["checked"])
+    desktop.screenshot(os.path.join(out, "e2e-window.png"))
+
+    # Made smaller than its rows: they scroll, the tool bar stays in sight at the bottom.
+    desktop.xdotool("windowsize", "--sync", window, "400", "200")
+    def scrolled():
+        objects = desktop.read_window()
+        frame = find(objects, "ZALVEK")["extents"]
+        bars = [o for o in objects if o["role"] == "scroll bar" and o["showing"]]
+        box = find(objects, "Alerte active")["extents"]
+        inside = frame[1] <= box[1] and box[1] + box[3] <= frame[1] + frame[3]
+        return (frame[2], frame[3]) == (400, 200) and len(bars) == 2 and inside
+    wait_for("scroll bars with the tool bar in sight", scrolled)
+    desktop.screenshot(os.path.join(out, "e2e-window-small.png"))
+
+
+CASES = {"rows": case_rows, "mounts": case_mounts, "window": case_window}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--out", required=True)
+    parser.add_argument("case", choices=sorted(CASES))
+    args = parser.parse_args()
+    enter_namespace()
+
+    os.makedirs(args.out, exist_ok=True)
+    workdir = tempfile.mkdtemp(prefix=f"zalvek-e2e-{args.case}-")
+    token = secrets.token_hex(3)  # mount points of concurrent runs never meet
+    mounts = Mounts(workdir)
+    desktop = Desktop(workdir)
+    started = time.monotonic()
+    try:
+        desktop.start()
+        CASES[args.case](desktop, mounts, os.path.abspath(args.program), args.out, token)
+        assert desktop.program_alive(), "the program ended during the test"
+        print(f"PASSED {args.case} in {time.monotonic() - started:.1f} s")
+        return 0
+    except Exception:
+        traceback.print_exc()
+        if desktop.display:
+            try:
+                print("screenshot:", desktop.screenshot(os.path.join(args.out,
+                                                                     f"e2e-{args.case}-failed.png")))
+            except Exception:
+                pass
+        print("--- program output ---\n" + desktop.program_log())
+        return 1
+    finally:
+        desktop.close()
+        mounts.close()
+        subprocess.run(["rm", "-rf", workdir], check=False)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
