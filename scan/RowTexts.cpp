@@ -40,12 +40,8 @@ std::string volumeLabelText(std::string label) {
   return label;
 }
 
-std::string sizeAndKindText(Fixed4 freeBytes, Fixed4 totalBytes, unsigned driveKind,
-                            std::string_view separator) {
-  std::string text = SizeText(freeBytes, "octets) sur ", separator);
-  text += SizeText(totalBytes, "octets)", separator);
-  text += kindSuffix(driveKind);
-  return text;
+std::string sizesText(Fixed4 freeBytes, Fixed4 totalBytes, std::string_view separator) {
+  return SizeText(freeBytes, "octets) sur ", separator) + SizeText(totalBytes, "octets)", separator);
 }
 
 }  // namespace zalvek

@@ -25,8 +25,8 @@ std::string rateText(std::int32_t freeRate);
 // The volume name up to its first NUL, at most 256 characters.
 std::string volumeLabelText(std::string label);
 
-// The comment up to the volume label: the free size text, the total size text, the kind suffix.
-std::string sizeAndKindText(Fixed4 freeBytes, Fixed4 totalBytes, unsigned driveKind,
-                            std::string_view separator);
+// The start of the comment: the free size text, then the total size text (each empty up to
+// 1 000 000 bytes).
+std::string sizesText(Fixed4 freeBytes, Fixed4 totalBytes, std::string_view separator);
 
 }  // namespace zalvek

@@ -2,7 +2,6 @@
 
 #include "scan/Percent.h"
 #include "scan/RowTexts.h"
-#include "scan/SizeText.h"
 #include "toolkit/Application.h"
 #include "toolkit/DriveQueries.h"
 #include "toolkit/Colour.h"
@@ -106,13 +105,8 @@ void ScanPass::appendToComment(int row, std::string_view piece) {
 }
 
 void ScanPass::sizeAndKindText(int row) {
-  const std::string& separator = ctx_.app.decimalSeparator();
-  if (m_.FreeBytes.stored > megabyteFrom.stored) {
-    appendToComment(row, SizeText(m_.FreeBytes, "octets) sur ", separator));
-  }
-  if (m_.TotalBytes.stored > megabyteFrom.stored) {
-    appendToComment(row, SizeText(m_.TotalBytes, "octets)", separator));
-  }
+  appendToComment(row, sizesText(m_.FreeBytes, m_.TotalBytes, ctx_.app.decimalSeparator()));
+  // The kind query may fail; the sizes written so far stay.
   appendToComment(row, kindSuffix(ctx_.drives.getDriveType(m_.RootPath)));
 }
 

@@ -57,7 +57,7 @@ class Backend {
   // MessageBeep with the given sound type.
   virtual void beep(unsigned type) = 0;
 
-  // The user's decimal symbol as the platform reports it (any length; empty when unknown).
+  // The user's decimal symbol, converted to UTF-8 (any length; empty when unknown).
   virtual std::string decimalSymbol() = 0;
 
   virtual DriveQueries& drives() = 0;

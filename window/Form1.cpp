@@ -33,22 +33,28 @@ TForm1::TForm1(Application& app) : Form(&app, "Form1") {
 TForm1::~TForm1() = default;
 
 template <class T>
-T* TForm1::designed(const char* name) {
+T* TForm1::designed(const std::string& name) {
   auto* c = dynamic_cast<T*>(findComponent(name));
-  if (c == nullptr) throw Fault(std::string("Composant absent de la fiche : ") + name);
+  if (c == nullptr) throw Fault("Composant absent de la fiche : " + name);
   return c;
 }
 
+// A row table entry takes the control of that name; a name that matches nothing keeps what the
+// entry held, and an entry that never held a control is a fault, not a crash.
+template <class T>
+T* TForm1::fillEntry(T*& entry, const std::string& name) {
+  if (auto* c = dynamic_cast<T*>(findComponent(name))) entry = c;
+  if (entry == nullptr) throw Fault("Composant absent de la fiche : " + name);
+  return entry;
+}
+
 void TForm1::FormShow(Component*) {
-  auto* lettersHeader = dynamic_cast<Control*>(findComponent("Label79"));
-  auto* barsHeader = dynamic_cast<Control*>(findComponent("Label80"));
-  auto* commentsHeader = dynamic_cast<Control*>(findComponent("Label81"));
+  const Control* lettersHeader = designed<Control>("Label79");
+  const Control* barsHeader = designed<Control>("Label80");
+  const Control* commentsHeader = designed<Control>("Label81");
 
   for (int i = 1; i <= RowTable::rows; ++i) {
-    if (auto* bar = dynamic_cast<ProgressBar*>(findComponent("ProgressBar" + std::to_string(i)))) {
-      rows.RowBars[i] = bar;
-    }
-    ProgressBar& bar = *rows.RowBars[i];
+    ProgressBar& bar = *fillEntry(rows.RowBars[i], "ProgressBar" + std::to_string(i));
     bar.setBounds(barsHeader->left(), bar.height() * i + 2, barsHeader->width(), bar.height());
     bar.setMax(100);
     bar.setColour(colours::black);
@@ -57,9 +63,7 @@ void TForm1::FormShow(Component*) {
   setClientHeight(last.top() + last.height() + 10 + ToolBar1->height());
 
   for (int k = 1; k <= 3 * RowTable::rows; ++k) {
-    if (auto* label = dynamic_cast<Label*>(findComponent("Label" + std::to_string(k)))) {
-      rows.RowLabels[k] = label;
-    }
+    fillEntry(rows.RowLabels[k], "Label" + std::to_string(k));
   }
   for (int i = 1; i <= RowTable::rows; ++i) {
     const ProgressBar& bar = *rows.RowBars[i];
@@ -84,8 +88,11 @@ void TForm1::Timer1Timer(Component*) {
     // keeps the passes going) is not stacked into a new box each time.
     if (scanBoxOpen_) return;
     scanBoxOpen_ = true;
+    struct Reopen {
+      bool& open;
+      ~Reopen() { open = false; }
+    } reopen{scanBoxOpen_};
     app.showException(e);
-    scanBoxOpen_ = false;
   }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "scan/RowTable.h"
 #include "scan/ScanPass.h"
 #include "toolkit/Form.h"
@@ -37,7 +39,9 @@ class TForm1 : public Form {
 
  private:
   template <class T>
-  T* designed(const char* name);
+  T* designed(const std::string& name);
+  template <class T>
+  T* fillEntry(T*& entry, const std::string& name);
 
   bool scanBoxOpen_ = false;
 };

@@ -21,6 +21,8 @@ void SimBackend::run() {
 
 void SimBackend::post(std::function<void()> message) { posted_.push_back(std::move(message)); }
 
+void SimBackend::postInput(std::function<void()> action) { input_.push_back(std::move(action)); }
+
 void SimBackend::changeDecimalSymbol(std::string symbol) {
   decimalSymbol_ = std::move(symbol);
   post([this] {
@@ -50,9 +52,12 @@ void SimBackend::markDueTimers() {
 }
 
 bool SimBackend::dispatchOne() {
-  if (!posted_.empty()) {
-    auto message = std::move(posted_.front());
-    posted_.pop_front();
+  auto* queue = !posted_.empty()                      ? &posted_
+                : (!input_.empty() && openBoxes_ == 0) ? &input_
+                                                       : nullptr;
+  if (queue != nullptr) {
+    auto message = std::move(queue->front());
+    queue->pop_front();
     if (app_ != nullptr) {
       app_->dispatch(message);
     } else {

@@ -48,8 +48,11 @@ class SimBackend : public Backend {
   void runUntilIdle();
   // Moves the clock forward, handing out each tick when it falls due.
   void advance(Clock duration);
-  // Queues a message (a user action, a window-system event); it runs from the loop.
+  // Queues a message (a window-system event); it runs from the loop, modal boxes' loops too.
   void post(std::function<void()> message);
+  // Queues a user action on the program's windows: while a modal box is open the windows take
+  // no input, so it waits until the last box has closed.
+  void postInput(std::function<void()> action);
 
   // --- scripting ---
   SimDrives& simDrives() { return drives_; }
@@ -112,6 +115,7 @@ class SimBackend : public Backend {
   Application* app_ = nullptr;
   Clock now_{0};
   std::deque<std::function<void()>> posted_;
+  std::deque<std::function<void()>> input_;
   std::map<const Timer*, TimerState> timers_;
   unsigned long long armings_ = 0;
   bool timersAvailable_ = true;

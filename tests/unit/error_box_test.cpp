@@ -3,6 +3,7 @@
 #include "platform/sim/SimBackend.h"
 #include "toolkit/Application.h"
 #include "toolkit/Fault.h"
+#include "toolkit/Timer.h"
 
 namespace zalvek {
 namespace {
@@ -50,6 +51,23 @@ TEST(ErrorBox, AFaultEscapingAHandlerIsShownAndTheProgramGoesOn) {
   EXPECT_EQ(box.buttons, MessageBoxButtons::Ok);
   EXPECT_FALSE(resumed);
   EXPECT_TRUE(later);
+}
+
+TEST(ErrorBox, WindowsTakeNoInputWhileTheBoxIsOpenButTicksGoOn) {
+  SimBackend sim;
+  Application app(sim);
+  Timer timer(&app);
+  int ticks = 0;
+  timer.setOnTimer([&](Component*) { ++ticks; });  // every second
+  sim.answerNextBox({MessageBoxResult::Ok, std::chrono::milliseconds(3000)});
+  long long clickedAt = -1;
+  sim.post([&] {
+    sim.postInput([&] { clickedAt = sim.now().count(); });
+    throw Fault("Erreur");
+  });
+  sim.runUntilIdle();
+  EXPECT_EQ(ticks, 3);
+  EXPECT_EQ(clickedAt, 3000);  // handled once the box has closed
 }
 
 }  // namespace

@@ -84,6 +84,47 @@ TEST(FormLayout, ShowingAgainPutsTheRowsBackButKeepsPositionWidthAndColoursOfTex
   EXPECT_EQ(p.form->clientHeight(), 444 + p.form->ToolBar1->height());
 }
 
+TEST(FormLayout, RowTableTakesEachControlByItsName) {
+  SimProgram p;
+  p.start();
+  for (int i = 1; i <= 26; ++i) {
+    EXPECT_EQ(p.form->rows.RowBars[i], p.form->findComponent("ProgressBar" + std::to_string(i)));
+  }
+  for (int k = 1; k <= 78; ++k) {
+    EXPECT_EQ(p.form->rows.RowLabels[k], p.form->findComponent("Label" + std::to_string(k)));
+  }
+  // A name that matches nothing leaves the entry with the control it held.
+  Label* rateC = p.form->rows.RowLabels[29];
+  rateC->setName("Renamed");
+  p.form->hide();
+  p.form->show();
+  EXPECT_EQ(p.form->rows.RowLabels[29], rateC);
+  EXPECT_EQ(rateC->text(), "inconnu");
+}
+
+TEST(FormLayout, MissingRowControlIsReportedAndTheWindowShownAllTheSame) {
+  SimProgram p;
+  delete p.form->findComponent("ProgressBar5");
+  p.start();
+  ASSERT_EQ(p.sim.boxes().size(), 1u);
+  EXPECT_EQ(p.sim.boxes()[0].request.text, "Composant absent de la fiche : ProgressBar5.");
+  EXPECT_TRUE(p.form->visible());
+  // Passes leave a table with holes alone.
+  p.sim.advance(milliseconds(10000));
+  EXPECT_EQ(p.sim.boxes().size(), 1u);
+}
+
+TEST(FormLayout, EveryShowingPaintsTheBarsBlack) {
+  SimProgram p;
+  p.start();
+  p.bar('C').setColour(colours::lime);
+  p.bar('A').setColour(colours::red);
+  p.form->hide();
+  p.form->show();
+  EXPECT_EQ(p.bar('C').colour(), colours::black);
+  EXPECT_EQ(p.bar('A').colour(), colours::black);
+}
+
 TEST(FormLayout, ShowingAShownWindowDoesNotLayItOutAgain) {
   SimProgram p;
   p.disk('C', 1, 2);
@@ -120,7 +161,7 @@ TEST(FormLayout, TrackBarChangeSetsTheThresholdAndItsNumber) {
   SimProgram p;
   p.start();
   for (int position : {0, 37, 100}) {
-    p.sim.post([&] { p.form->TrackBar1->userMoved(position); });
+    p.sim.postInput([&] { p.form->TrackBar1->userMoved(position); });
     p.sim.runUntilIdle();
     EXPECT_EQ(p.form->Threshold, position);
     EXPECT_EQ(p.form->Label84->text(), std::to_string(position));

@@ -127,7 +127,7 @@ TEST(RowTextsInPass, VolumeLabelsKeepTheirCharactersUpToTheFirstNul) {
   }
 }
 
-TEST(RowTextsInPass, NegativeRateIsWrittenWithItsSign) {
+TEST(RowTextsInPass, RateAboveAHundredIsWrittenAsItIs) {
   // More free than total clusters, as some file systems report.
   SimProgram p;
   p.drives().set('C', {1, 1, 103, 100}, DRIVE_FIXED, "");

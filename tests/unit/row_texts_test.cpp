@@ -23,8 +23,8 @@ struct RowTexts {
 RowTexts rowTexts(std::int64_t freeBytes, std::int64_t totalBytes, unsigned kind,
                   const std::string& label, std::string_view separator) {
   const std::int32_t rate = freeRate(freePercent(bytes(freeBytes), bytes(totalBytes)));
-  return {rateText(rate), sizeAndKindText(bytes(freeBytes), bytes(totalBytes), kind, separator) +
-                              volumeLabelText(label) + ")"};
+  return {rateText(rate), sizesText(bytes(freeBytes), bytes(totalBytes), separator) +
+                              std::string(kindSuffix(kind)) + volumeLabelText(label) + ")"};
 }
 
 TEST(RowTexts, WorkedExamples) {

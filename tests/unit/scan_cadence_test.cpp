@@ -42,6 +42,32 @@ TEST_F(ScanCadence, PassesFollowEveryFiveSecondsFromTheStartOfTheFirstWithoutDri
   EXPECT_EQ(p.form->Timer1->interval(), 5000u);
 }
 
+TEST_F(ScanCadence, NextPassIsCountedFromTheStartOfTheFirstNotItsEnd) {
+  p.drives().drive('Z').delay = milliseconds(3000);  // the first pass takes 3 s
+  p.drives().drive('Z').delayOnce = true;
+  p.start();
+  p.sim.advance(milliseconds(10001));
+  EXPECT_EQ(passTimes(), (std::vector<long long>{1, 5001, 10001}));
+}
+
+TEST_F(ScanCadence, TickWaitsForWhatIsAlreadyQueued) {
+  p.start();
+  p.sim.advance(milliseconds(1));
+  // A handler that queues a message and then works for 6 s: when it returns, both the message
+  // and the next tick are waiting.
+  p.drives().drive('Y').delay = milliseconds(6000);
+  std::vector<std::string> order;
+  p.form->Timer1->setOnTimer([&](Component*) {
+    order.push_back("tick");
+    if (order.size() > 1) return;
+    p.sim.post([&] { order.push_back("message"); });
+    std::uint32_t a = 0, b = 0, c = 0, d = 0;
+    p.drives().getDiskFreeSpace("Y:\\", a, b, c, d);
+  });
+  p.sim.advance(milliseconds(5000));
+  EXPECT_EQ(order, (std::vector<std::string>{"tick", "message", "tick"}));
+}
+
 TEST_F(ScanCadence, TicksDueDuringALongPassAreHandedOutOnceAfterIt) {
   p.start();
   p.sim.advance(milliseconds(1));

@@ -60,6 +60,9 @@ TEST_F(ScanPassTest, LetterWithoutVolumeIsAbsentAndItsNeighboursAreMeasured) {
   p.disk('C', 10, 100);
   p.disk('E', 90, 100);
   pass();
+  p.start();
+  p.bar('D').setColour(colours::lime);  // as a present drive would have left it
+  pass();
   EXPECT_EQ(p.rate('D').text(), "...absent...");
   EXPECT_EQ(p.comment('D').text(), "");
   EXPECT_EQ(p.bar('D').position(), 0);
@@ -219,6 +222,37 @@ TEST_F(ScanPassTest, RowThatWasPresentIsResetWhenItsVolumeGoes) {
   EXPECT_EQ(p.comment('C').text(), "");
   EXPECT_EQ(p.bar('C').position(), 0);
   EXPECT_EQ(p.bar('C').colour(), colours::black);
+}
+
+TEST_F(ScanPassTest, PresentDriveWhoseTotalDropsToZeroIsResetAndKeepsItsColour) {
+  p.disk('C', 1, 4, DRIVE_FIXED, "DATA");
+  p.disk('D', 1, 2);
+  pass();
+  ASSERT_EQ(p.bar('C').position(), 75);
+  p.bar('C').setColour(colours::lime);
+  p.drives().set('C', {8, 512, 1, 0});
+  pass();
+  EXPECT_EQ(p.rate('C').text(), "pas de disque");
+  EXPECT_EQ(p.comment('C').text(), "");
+  EXPECT_EQ(p.bar('C').position(), 0);
+  EXPECT_EQ(p.bar('C').colour(), colours::lime);  // no colour change
+  EXPECT_EQ(p.rate('D').text(), "50%libre");
+}
+
+TEST_F(ScanPassTest, FaultOutsideTheGuardsEndsThePassOnTheSpot) {
+  p.disk('C', 1, 2);
+  p.disk('D', 2, 4);
+  p.drives().drive('D').faultOnLabel = true;  // step C, outside both guards
+  p.disk('E', 1, 4);
+  pass();
+  ASSERT_EQ(p.sim.boxes().size(), 1u);
+  EXPECT_EQ(p.sim.boxes()[0].request.text, "Erreur de lecture du disque.");
+  // D: shows what was written before the fault; E: was not visited.
+  EXPECT_EQ(p.rate('D').text(), "50%libre");
+  EXPECT_EQ(p.comment('D').text(), " (Local -");
+  EXPECT_EQ(p.bar('D').position(), 50);
+  EXPECT_EQ(p.rate('E').text(), "inconnu");
+  for (const auto& call : p.drives().calls()) EXPECT_NE(call.rootPath, "E:\\");
 }
 
 TEST_F(ScanPassTest, QueryThatRaisesIsCaughtByTheMeasurementGuard) {
