@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaObject>
 #include <QPointer>
 #include <QWidget>
 #include <utility>
@@ -52,6 +53,23 @@ class QtControlPeer : public ControlPeer {
     } else {
       std::forward<Report>(report)();
     }
+  }
+
+  // Runs show() once the event being handled is over, however often it is asked for until then.
+  // A pass resets every row and then writes it anew without returning to the event loop; only
+  // what a row holds at the end needs to reach the screen, and a row that ends as it began
+  // causes no painting at all.
+  template <class Show>
+  void showLater(bool& pending, Show&& show) {
+    if (pending) return;
+    pending = true;
+    QMetaObject::invokeMethod(
+        widget_,
+        [&pending, show = std::forward<Show>(show)] {
+          pending = false;
+          show();
+        },
+        Qt::QueuedConnection);
   }
 
   Control& control_;

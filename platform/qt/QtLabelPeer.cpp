@@ -22,7 +22,7 @@ QtLabelPeer::QtLabelPeer(Label& label) : QtControlPeer(label), label_(label) {
 void QtLabelPeer::changed(Property what) {
   switch (what) {
     case Property::Text:
-      applyText();
+      showLater(textPending_, [this] { applyText(); });
       break;
     case Property::TextColour:
       applyColour();
@@ -49,6 +49,7 @@ void QtLabelPeer::applyFont() {
 void QtLabelPeer::applyText() {
   const QString before = text_->text();
   const QString after = toQString(label_.text());
+  if (after == before) return;
   text_->setText(after);
   if (QAccessible::isActive()) {
     QAccessibleTextUpdateEvent event(text_, 0, before, after);

@@ -24,6 +24,7 @@ class QtLabelPeer : public QtControlPeer {
 
   Label& label_;
   QtLabelWidget* text_;
+  bool textPending_ = false;
 };
 
 }  // namespace zalvek

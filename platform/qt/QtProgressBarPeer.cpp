@@ -53,10 +53,11 @@ void QtProgressBarPeer::changed(Property what) {
   switch (what) {
     case Property::Range:
     case Property::Position:
-      applyRange();
-      break;
     case Property::BackgroundColour:
-      qbar_->setEmptyColour(toQColor(bar_.colour()));
+      showLater(pending_, [this] {
+        applyRange();
+        qbar_->setEmptyColour(toQColor(bar_.colour()));
+      });
       break;
     default:
       QtControlPeer::changed(what);

@@ -22,6 +22,7 @@ class QtProgressBarPeer : public QtControlPeer {
 
   ProgressBar& bar_;
   Bar* qbar_;
+  bool pending_ = false;
 };
 
 }  // namespace zalvek

@@ -124,9 +124,10 @@ class Mounts:
 class Desktop:
     """Xvfb, openbox, a session bus and the accessibility bus, and the program on them."""
 
-    def __init__(self, workdir, size="1280x1024"):
+    def __init__(self, workdir, size="1280x1024", accessibility=True):
         self.workdir = workdir
         self.size = size
+        self.accessibility = accessibility
         self.procs = []
         self.env = dict(os.environ)
         self.display = None
@@ -145,9 +146,10 @@ class Desktop:
     def start(self):
         runtime = tempfile.mkdtemp(prefix="runtime-", dir=self.workdir)
         os.chmod(runtime, 0o700)
-        self.env.update({"XDG_RUNTIME_DIR": runtime, "HOME": self.workdir, "NO_AT_BRIDGE": "0",
-                         "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_ACCESSIBILITY": "1",
+        self.env.update({"XDG_RUNTIME_DIR": runtime, "HOME": self.workdir,
                          "QT_QPA_PLATFORM": "xcb"})
+        if self.accessibility:
+            self.env.update({"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_ACCESSIBILITY": "1"})
         for var in ("WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"):
             self.env.pop(var, None)
         self._start_xvfb()
@@ -182,6 +184,8 @@ class Desktop:
         if not address:
             raise RuntimeError("the session bus did not start; see dbus.log")
         self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+        if not self.accessibility:
+            return
         launcher = next((p for p in ATSPI_LAUNCHERS if os.path.exists(p)), None)
         if launcher is None:
             raise RuntimeError("at-spi-bus-launcher not found (package at-spi2-core)")
@@ -190,11 +194,11 @@ class Desktop:
             ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
              "org.a11y.Bus.GetAddress"], env=self.env, capture_output=True).returncode == 0)
 
-    def run_program(self, program, extra_env=None):
+    def run_program(self, program, extra_env=None, name="zalvek"):
         env = dict(self.env)
         env.update(extra_env or {})
-        self.log_path = os.path.join(self.workdir, "zalvek.log")
-        self.program = self._spawn("zalvek", [program], env=env)
+        self.log_path = os.path.join(self.workdir, f"{name}.log")
+        self.program = self._spawn(name, [program], env=env)
         return self.program
 
     # --- looking ---

@@ -1,0 +1,106 @@
+"""Measures the program at rest on a virtual display, against the smallest Qt window:
+resident memory after a minute, and wake-ups per minute: the moments the process does anything
+at all (bursts of activity, found by sampling its threads' context switch counts every 20 ms),
+and the context switches of all its threads (the scheduler's count of every time a thread slept
+and was woken, or was preempted).
+
+Usage: measure_idle.py --program build/dev/app/zalvek --minimal build/dev/tests/e2e/zalvek_minimal_window
+       [--seconds 60]
+Prints one line per program and a breakdown of wake-ups by thread.
+"""
+
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from e2e_session import Desktop, wait_for  # noqa: E402
+
+
+def status_field(path, field):
+    with open(path) as f:
+        for line in f:
+            if line.startswith(field + ":"):
+                return int(line.split()[1])
+    return 0
+
+
+def switches(pid):
+    """Context switches so far, by thread (name and id)."""
+    counts = {}
+    task_dir = f"/proc/{pid}/task"
+    for tid in os.listdir(task_dir):
+        try:
+            with open(f"{task_dir}/{tid}/comm") as f:
+                name = f.read().strip()
+            status = f"{task_dir}/{tid}/status"
+            counts[(name, tid)] = (status_field(status, "voluntary_ctxt_switches") +
+                                   status_field(status, "nonvoluntary_ctxt_switches"))
+        except FileNotFoundError:
+            pass  # a thread that just ended
+    return counts
+
+
+def measure(desktop, program, name, seconds):
+    proc = desktop.run_program(program, {"LANG": "C.UTF-8"}, name=name)
+    wait_for(f"{name}'s window", lambda: subprocess.run(
+        ["xdotool", "search", "--onlyvisible", "--pid", str(proc.pid)], env=desktop.env,
+        capture_output=True).returncode == 0, timeout=60)
+    time.sleep(20)  # start-up and the first passes are over
+    before = switches(proc.pid)
+    started = time.monotonic()
+    bursts, last_active, previous = 0, None, sum(before.values())
+    while time.monotonic() - started < seconds:
+        time.sleep(0.02)
+        now, total = time.monotonic(), sum(switches(proc.pid).values())
+        if total != previous:
+            # Activity within 200 ms of the last belongs to the same burst (one pass).
+            if last_active is None or now - last_active > 0.2:
+                bursts += 1
+            last_active = now
+        previous = total
+    elapsed = time.monotonic() - started
+    after = switches(proc.pid)
+    rss = status_field(f"/proc/{proc.pid}/status", "VmRSS")
+    per_thread = {}
+    for key, count in after.items():
+        per_thread[key[0]] = per_thread.get(key[0], 0) + count - before.get(key, 0)
+    total = sum(per_thread.values()) * 60.0 / elapsed
+    proc.terminate()
+    proc.wait(timeout=30)
+    return rss, bursts * 60.0 / elapsed, total, {k: v * 60.0 / elapsed
+                                                   for k, v in per_thread.items()}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--minimal", required=True)
+    parser.add_argument("--seconds", type=float, default=60)
+    args = parser.parse_args()
+
+    workdir = tempfile.mkdtemp(prefix="zalvek-measure-")
+    desktop = Desktop(workdir, accessibility=False)
+    try:
+        desktop.start()
+        results = {}
+        for name, program in (("minimal Qt window", args.minimal), ("zalvek", args.program)):
+            results[name] = measure(desktop, os.path.abspath(program), name.replace(" ", "-"),
+                                    args.seconds)
+        for name, (rss, bursts, switched, threads) in results.items():
+            detail = ", ".join(f"{t} {n:.0f}" for t, n in sorted(threads.items()) if n >= 0.5)
+            print(f"{name:18s} resident {rss / 1024:6.1f} MiB   wakes up {bursts:4.1f} times/min"
+                  f"   context switches {switched:5.0f}/min ({detail or 'none'})")
+        extra = results["zalvek"][0] - results["minimal Qt window"][0]
+        print(f"zalvek uses {extra / 1024:.1f} MiB more than the minimal Qt window")
+    finally:
+        desktop.close()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
