@@ -1,0 +1,262 @@
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTimer>
+
+#include "platform/qt/QtControlPeer.h"
+#include "tests/qt/QtFixture.h"
+#include "toolkit/CheckBox.h"
+#include "toolkit/Form.h"
+#include "toolkit/Label.h"
+#include "toolkit/ProgressBar.h"
+#include "toolkit/ToolBar.h"
+#include "toolkit/TrackBar.h"
+
+namespace zalvek::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+template <class W>
+W* widgetOf(const Control& c) {
+  QtControlPeer* peer = QtControlPeer::of(&c);
+  return peer == nullptr ? nullptr : dynamic_cast<W*>(peer->widget());
+}
+
+// A window like the program's: a label and a bar on the page, a tool bar at the bottom with a
+// check box, a track bar and two labels in a row.
+class QtPeers : public QtFixture {
+ protected:
+  QtPeers() {
+    form = new Form(&app, "Form1");
+    form->setCaption("ZALVEK");
+    form->setStayOnTop(true);
+    form->setBounds(100, 80, 600, 400);
+    label = child<Label>("Label53", 260, 34);
+    label->setAccessibleName("C: commentaire");
+    bar = child<ProgressBar>("ProgressBar3", 56, 34);
+    bar->setBounds(56, 34, 129, 16);
+    bar->setAccessibleName("C: taux d'occupation");
+    toolBar = child<ToolBar>("ToolBar1", 0, 0);
+    toolBar->setHeight(24);
+    toolBar->setAlign(Control::Align::Bottom);
+    checkBox = new CheckBox(form, "CheckBox1");
+    checkBox->setParent(toolBar);
+    checkBox->setBounds(0, 2, 20, 16);  // too narrow for its caption in any font
+    checkBox->setCaption("Alerte active");
+    checkBox->setState(CheckState::Checked);
+    trackBar = new TrackBar(form, "TrackBar1");
+    trackBar->setParent(toolBar);
+    trackBar->setBounds(20, 0, 200, 22);
+    trackBar->setRange(0, 100);
+    trackBar->setSteps(10, 2);
+    trackBar->setPosition(5);
+    trackBar->setOnChange([this](Component*) { changes.push_back(trackBar->position()); });
+    number = new Label(form, "Label84");
+    number->setParent(toolBar);
+    number->setBounds(220, 2, 7, 16);
+    number->setText("5");
+    rest = new Label(form, "Label83");
+    rest->setParent(toolBar);
+    rest->setBounds(227, 2, 155, 16);
+    rest->setText("  % libre    ");
+  }
+
+  template <class T>
+  T* child(const char* name, int left, int top) {
+    auto* c = new T(form, name);
+    c->setParent(form);
+    c->setBounds(left, top, 37, 13);
+    return c;
+  }
+
+  void showForm() {
+    form->show();
+    settle();
+  }
+
+  Form* form;
+  Label* label;
+  ProgressBar* bar;
+  ToolBar* toolBar;
+  CheckBox* checkBox;
+  TrackBar* trackBar;
+  Label* number;
+  Label* rest;
+  std::vector<int> changes;
+};
+
+TEST_F(QtPeers, WindowHasATitleBarAndAFrameButNoButtonsAndStaysOnTop) {
+  showForm();
+  QWidget* window = widgetOf<QWidget>(*form);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("ZALVEK"));
+  const Qt::WindowFlags flags = window->windowFlags();
+  EXPECT_TRUE(flags & Qt::WindowTitleHint);
+  EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
+  EXPECT_TRUE(flags & Qt::WindowStaysOnTopHint);
+  EXPECT_FALSE(flags & (Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                        Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint));
+  EXPECT_EQ(window->width(), form->clientWidth());
+  EXPECT_EQ(window->height(), form->clientHeight());
+
+  form->setStayOnTop(false);
+  EXPECT_FALSE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(QtPeers, CloseRequestHidesTheMainFormAndEndsTheProgram) {
+  showForm();
+  QTimer::singleShot(0, [&] { widgetOf<QWidget>(*form)->close(); });
+  QTimer::singleShot(10000, [] { QCoreApplication::exit(1); });  // the test's own way out
+  EXPECT_EQ(app.run(), 0);
+  EXPECT_TRUE(app.terminated());
+  EXPECT_FALSE(form->visible());
+  EXPECT_FALSE(widgetOf<QWidget>(*form)->isVisible());
+}
+
+TEST_F(QtPeers, LabelShowsTheTextAPassLeavesAndMeasuresItsWidth) {
+  showForm();
+  auto* qlabel = widgetOf<QLabel>(*label);
+  ASSERT_NE(qlabel, nullptr);
+  // A pass resets the row, then writes it: only the end reaches the widget.
+  label->setText("..........");
+  label->setText("4,836Go (5200000000octets) <b>(Local -DATA)</b>");
+  EXPECT_NE(qlabel->text(), QString::fromUtf8(label->text().c_str()));
+  settle();
+  EXPECT_EQ(qlabel->text(), QStringLiteral("4,836Go (5200000000octets) <b>(Local -DATA)</b>"));
+  EXPECT_EQ(qlabel->textFormat(), Qt::PlainText);
+  const QFontMetrics metrics(qlabel->font());
+  EXPECT_GE(label->width(), metrics.horizontalAdvance(qlabel->text()));
+  EXPECT_LE(label->width(), metrics.horizontalAdvance(qlabel->text()) + 3);
+  EXPECT_EQ(qlabel->width(), label->width());
+
+  label->setTextColour(colours::green);
+  EXPECT_EQ(qlabel->palette().color(QPalette::WindowText), QColor(0, 0x80, 0));
+}
+
+TEST_F(QtPeers, ScreenReadersGetTheNameAndTheShownText) {
+  showForm();
+  label->setText("26%libre");
+  bar->setPosition(74);
+  settle();
+  QAccessibleInterface* text = QAccessible::queryAccessibleInterface(widgetOf<QLabel>(*label));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->role(), QAccessible::StaticText);
+  EXPECT_EQ(text->text(QAccessible::Name), QStringLiteral("C: commentaire"));
+  ASSERT_NE(text->textInterface(), nullptr);
+  EXPECT_EQ(text->textInterface()->text(0, text->textInterface()->characterCount()),
+            QStringLiteral("26%libre"));
+
+  QAccessibleInterface* value = QAccessible::queryAccessibleInterface(widgetOf<QProgressBar>(*bar));
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(value->text(QAccessible::Name), QStringLiteral("C: taux d'occupation"));
+  ASSERT_NE(value->valueInterface(), nullptr);
+  EXPECT_EQ(value->valueInterface()->currentValue().toInt(), 74);
+
+  QAccessibleInterface* window = QAccessible::queryAccessibleInterface(widgetOf<QWidget>(*form));
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->role(), QAccessible::Window);
+}
+
+TEST_F(QtPeers, ProgressBarShowsThePositionARowEndsWith) {
+  showForm();
+  auto* qbar = widgetOf<QProgressBar>(*bar);
+  ASSERT_NE(qbar, nullptr);
+  bar->setPosition(0);
+  bar->setPosition(74);
+  bar->setColour(colours::lime);
+  settle();
+  EXPECT_EQ(qbar->minimum(), 0);
+  EXPECT_EQ(qbar->maximum(), 100);
+  EXPECT_EQ(qbar->value(), 74);
+  EXPECT_FALSE(qbar->isTextVisible());
+  bar->setPosition(150);  // held at the end of the range
+  settle();
+  EXPECT_EQ(qbar->value(), 100);
+}
+
+TEST_F(QtPeers, TrackBarReportsEveryChangeTheUserMakesAndNoneOfTheProgramsOwn) {
+  showForm();
+  auto* slider = widgetOf<QSlider>(*trackBar);
+  ASSERT_NE(slider, nullptr);
+  EXPECT_EQ(slider->value(), 5);
+  EXPECT_EQ(slider->singleStep(), 10);
+  EXPECT_EQ(slider->pageStep(), 2);
+  EXPECT_EQ(slider->tickPosition(), QSlider::NoTicks);
+
+  trackBar->setPosition(30);
+  settle();
+  EXPECT_EQ(slider->value(), 30);
+  EXPECT_TRUE(changes.empty());
+
+  slider->triggerAction(QAbstractSlider::SliderPageStepAdd);  // a click on the channel
+  QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+  QCoreApplication::sendEvent(slider, &right);
+  slider->triggerAction(QAbstractSlider::SliderMove);  // no move: nothing to report
+  slider->setSliderDown(true);                         // a drag, step by step
+  slider->setSliderPosition(45);
+  slider->setSliderPosition(46);
+  slider->setSliderDown(false);
+  EXPECT_EQ(changes, (std::vector<int>{32, 42, 45, 46}));
+  EXPECT_EQ(trackBar->position(), 46);
+}
+
+TEST_F(QtPeers, CheckBoxClickGoesToTheCheckBoxAndItsCaptionIsNotCut) {
+  showForm();
+  auto* box = widgetOf<QCheckBox>(*checkBox);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->text(), QStringLiteral("Alerte active"));
+  EXPECT_TRUE(box->isChecked());
+  EXPECT_GE(checkBox->width(), box->sizeHint().width());
+  // The tool bar's row moved along behind the wider check box.
+  EXPECT_EQ(trackBar->left(), checkBox->width());
+  EXPECT_EQ(widgetOf<QSlider>(*trackBar)->x(), checkBox->width());
+
+  box->click();
+  EXPECT_EQ(checkBox->state(), CheckState::Unchecked);
+  EXPECT_FALSE(box->isChecked());
+  checkBox->setState(CheckState::Checked);  // the program's own change
+  EXPECT_TRUE(box->isChecked());
+}
+
+TEST_F(QtPeers, AWiderNumberPushesTheRestOfTheToolBarRow) {
+  showForm();
+  number->setText("100");
+  settle();
+  EXPECT_EQ(rest->left(), number->left() + number->width());
+  EXPECT_EQ(widgetOf<QLabel>(*rest)->x(), rest->left());
+  EXPECT_GT(number->width(), 7);
+}
+
+TEST_F(QtPeers, MadeSmallerTheWindowScrollsItsPageAndKeepsTheToolBarInSight) {
+  label->setBounds(700, 500, 37, 13);  // beyond the client area
+  showForm();
+  QWidget* window = widgetOf<QWidget>(*form);
+  auto* scroll = window->findChild<QScrollArea*>();
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_TRUE(scroll->horizontalScrollBar()->isVisible());
+
+  window->resize(300, 150);  // as the user does with the frame
+  settle();
+  EXPECT_EQ(form->clientWidth(), 300);
+  EXPECT_EQ(form->clientHeight(), 150);
+  EXPECT_EQ(toolBar->top(), 150 - toolBar->height());
+  EXPECT_EQ(toolBar->width(), 300);
+  EXPECT_EQ(widgetOf<QWidget>(*toolBar)->geometry(), QRect(0, 126, 300, 24));
+  EXPECT_EQ(scroll->geometry(), QRect(0, 0, 300, 126));
+  EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
+  EXPECT_TRUE(scroll->horizontalScrollBar()->isVisible());
+}
+
+}  // namespace
+}  // namespace zalvek::test
