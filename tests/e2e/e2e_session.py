@@ -49,7 +49,7 @@ def enter_namespace():
     os.execvp(cmd[0], cmd)
 
 
-def wait_for(what, check, timeout=60.0, interval=0.25):
+def wait_for(what, check, timeout=60.0, interval=0.5):
     """Polls check() until it returns something true; fails with `what` after timeout seconds."""
     deadline = time.monotonic() + timeout
     last_error = None

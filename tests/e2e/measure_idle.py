@@ -53,14 +53,14 @@ def measure(desktop, program, name, seconds):
     time.sleep(20)  # start-up and the first passes are over
     before = switches(proc.pid)
     started = time.monotonic()
-    bursts, last_active, previous = 0, None, sum(before.values())
+    bursts, last_active, previous = [], None, sum(before.values())
     while time.monotonic() - started < seconds:
         time.sleep(0.02)
         now, total = time.monotonic(), sum(switches(proc.pid).values())
         if total != previous:
             # Activity within 200 ms of the last belongs to the same burst (one pass).
             if last_active is None or now - last_active > 0.2:
-                bursts += 1
+                bursts.append(now)
             last_active = now
         previous = total
     elapsed = time.monotonic() - started
@@ -72,8 +72,13 @@ def measure(desktop, program, name, seconds):
     total = sum(per_thread.values()) * 60.0 / elapsed
     proc.terminate()
     proc.wait(timeout=30)
-    return rss, bursts * 60.0 / elapsed, total, {k: v * 60.0 / elapsed
-                                                   for k, v in per_thread.items()}
+    # From the first burst to the last, so that a pass at either edge of the minute does not
+    # count as a thirteenth.
+    if len(bursts) >= 2:
+        per_minute = (len(bursts) - 1) * 60.0 / (bursts[-1] - bursts[0])
+    else:
+        per_minute = len(bursts) * 60.0 / elapsed
+    return rss, per_minute, total, {k: v * 60.0 / elapsed for k, v in per_thread.items()}
 
 
 def main():

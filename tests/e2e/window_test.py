@@ -197,9 +197,12 @@ def case_window(desktop, mounts, program, out, token):
     wait_for("the first pass", lambda: first_pass_done(desktop), timeout=PASS_WAIT)
     window = wait_for("the window", desktop.window_id, timeout=PASS_WAIT)
 
-    state = desktop.xprop("-id", window, "_NET_WM_STATE", "_MOTIF_WM_HINTS", "WM_NAME")
+    state = desktop.xprop("-id", window, "_NET_WM_STATE", "_MOTIF_WM_HINTS", "WM_NAME",
+                          "_NET_WM_ICON")
     assert "_NET_WM_STATE_ABOVE" in state, state
     assert 'WM_NAME(STRING) = "ZALVEK"' in state, state
+    # The program icon, at both of its sizes.
+    assert "Icon (32 x 32)" in state and "Icon (16 x 16)" in state, state[:2000]
     hints = re.search(r"_MOTIF_WM_HINTS\(_MOTIF_WM_HINTS\) = (.*)", state)
     assert hints, state
     flags, functions = (int(v, 16) for v in hints.group(1).split(",")[:2])
