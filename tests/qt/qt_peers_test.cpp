@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -180,6 +181,13 @@ TEST_F(QtPeers, ProgressBarShowsThePositionARowEndsWith) {
   EXPECT_EQ(qbar->maximum(), 100);
   EXPECT_EQ(qbar->value(), 74);
   EXPECT_FALSE(qbar->isTextVisible());
+  // The colour is that of the empty part; the filled part keeps the style's own.
+  const QImage picture = qbar->grab().toImage();
+  const int middle = picture.height() / 2;
+  EXPECT_EQ(picture.pixelColor(picture.width() - 4, middle), QColor(0, 0xFF, 0));
+  EXPECT_NE(picture.pixelColor(picture.width() / 2, middle), QColor(0, 0xFF, 0));
+  EXPECT_EQ(picture.pixelColor(picture.width() / 2, middle).rgb(),
+            picture.pixelColor(4, middle).rgb());
   bar->setPosition(150);  // held at the end of the range
   settle();
   EXPECT_EQ(qbar->value(), 100);
