@@ -102,6 +102,7 @@ FormDesign makeDesign() {
   check.height = 16;
   check.text = "Alerte active";
   check.state = CheckState::Checked;
+  check.tabOrder = 1;  // after the track bar
   items.push_back(check);
 
   DesignItem track;
@@ -118,6 +119,7 @@ FormDesign makeDesign() {
   track.lineSize = 10;
   track.pageSize = 2;
   track.accessibleName = "Seuil d'alerte en % libre";
+  track.tabOrder = 0;
   track.onEvent = "TrackBar1Change";
   items.push_back(track);
 

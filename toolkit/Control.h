@@ -45,6 +45,11 @@ class Control : public Component {
   const Font& font() const { return font_; }
   void setFont(const Font& font);
 
+  // Keyboard focus moves among a parent's children by ascending tab order (creation order among
+  // equals).
+  int tabOrder() const { return tabOrder_; }
+  void setTabOrder(int order) { tabOrder_ = order; }
+
   // The accessible name a screen reader announces for this control.
   const std::string& accessibleName() const { return accessibleName_; }
   void setAccessibleName(std::string name) { accessibleName_ = std::move(name); }
@@ -94,6 +99,7 @@ class Control : public Component {
   Align align_ = Align::None;
   Font font_;
   std::string accessibleName_;
+  int tabOrder_ = 0;
   std::unique_ptr<ControlPeer> peer_;
   bool handleCreated_ = false;  // a backend without peers (the simulated one) gives none
 };

@@ -28,6 +28,7 @@ void placeControl(Form& form, Control& c, const DesignItem& item) {
   c.setBounds(item.left, item.top, item.width, item.height);
   c.setAlign(item.align);
   c.setAccessibleName(item.accessibleName);
+  c.setTabOrder(item.tabOrder);
 }
 
 void createItem(Form& form, const DesignItem& item, const HandlerMap& handlers) {

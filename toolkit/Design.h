@@ -42,6 +42,7 @@ struct DesignItem {
   unsigned interval = 1000;
   bool enabled = true;
   std::string accessibleName;
+  int tabOrder = 0;
   std::string onEvent;  // the handler bound to the component's event (OnTimer, OnChange)
 };
 

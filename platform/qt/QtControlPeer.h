@@ -40,6 +40,9 @@ class QtControlPeer : public ControlPeer {
   // Each derived constructor calls it once its widget exists.
   void attach(QWidget* widget);
 
+  // Puts this widget into its place among its siblings' keyboard focus chain.
+  void orderFocusAmongSiblings();
+
   virtual void applyBounds();
   virtual void applyVisible();
   virtual void applyFont();

@@ -237,6 +237,19 @@ TEST_F(QtPeers, CheckBoxClickGoesToTheCheckBoxAndItsCaptionIsNotCut) {
   EXPECT_TRUE(box->isChecked());
 }
 
+TEST_F(QtPeers, FocusGoesToTheTrackBarBeforeTheCheckBox) {
+  trackBar->setTabOrder(0);  // made after the check box, but first in the tab order
+  checkBox->setTabOrder(1);
+  showForm();
+  auto* slider = widgetOf<QSlider>(*trackBar);
+  auto* box = widgetOf<QCheckBox>(*checkBox);
+  QWidget* next = slider->nextInFocusChain();
+  while (next != box && next != slider && next->focusPolicy() == Qt::NoFocus) {
+    next = next->nextInFocusChain();
+  }
+  EXPECT_EQ(next, box);
+}
+
 TEST_F(QtPeers, AWiderNumberPushesTheRestOfTheToolBarRow) {
   showForm();
   number->setText("100");
