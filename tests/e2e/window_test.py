@@ -22,7 +22,7 @@ from expected_rows import (FIXED, RAMDISK, byte_counts, df_row, expected_row,  #
                            free_rate)
 
 PASS_WAIT = 60  # seconds; a pass comes every 5 s, but a loaded CI machine may lag far behind
-EXT4_LABEL = "ZALVEKE2E"
+EXT4_LABEL = "Données-E2E"  # a label that is not ASCII reaches the screen intact
 RATE = re.compile(r"^(-?\d+)%libre$")
 OCTETS = re.compile(r"\((\d+)octets\)")
 
