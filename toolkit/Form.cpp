@@ -66,10 +66,23 @@ void Form::setVisible(bool visible) {
         onShow_(this);
       }
     }
-    if (!shownOnce_ && position_ == FormPosition::ScreenCenter) centreOnScreen();
+    if (!shownOnce_ && position_ == FormPosition::ScreenCenter) {
+      centreOnScreen();
+      centreWhenFrameKnown_ = true;
+    }
     shownOnce_ = true;
   }
   Control::setVisible(visible);
+}
+
+void Form::frameChangedByPeer(FrameExtents frame) {
+  if (frame == frame_) return;
+  frame_ = frame;
+  realign();
+  if (centreWhenFrameKnown_) {
+    centreWhenFrameKnown_ = false;
+    centreOnScreen();
+  }
 }
 
 void Form::centreOnScreen() {

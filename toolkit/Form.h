@@ -50,10 +50,9 @@ class Form : public Control {
   void close();
 
   // Reports from the peer.
-  void frameChangedByPeer(FrameExtents frame) {
-    frame_ = frame;
-    realign();
-  }
+  // The window system's frame, once the window is on screen (after the outer bounds that go
+  // with it). A window centred at its first showing before its frame was known is centred again.
+  void frameChangedByPeer(FrameExtents frame);
   void boundsChangedByUser(int left, int top, int width, int height) {
     boundsChangedByPeer(left, top, width, height);
   }
@@ -72,6 +71,7 @@ class Form : public Control {
   FormPosition position_ = FormPosition::Designed;
   WindowState windowState_ = WindowState::Normal;
   bool shownOnce_ = false;
+  bool centreWhenFrameKnown_ = false;
   NotifyEvent onShow_;
 };
 

@@ -166,8 +166,8 @@ void QtFormPeer::windowGeometryChanged() {
   }
   backend_.frameSeen(frame);
   deliver([&] {
-    form_.frameChangedByPeer(frame);
     form_.boundsChangedByUser(outer.x(), outer.y(), outer.width(), outer.height());
+    form_.frameChangedByPeer(frame);
   });
 }
 

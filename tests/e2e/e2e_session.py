@@ -10,6 +10,7 @@ import json
 import os
 import shutil
 import signal
+import re
 import subprocess
 import sys
 import tempfile
@@ -214,15 +215,21 @@ class Desktop:
         return ids[0] if ids else None
 
     def frame_geometry(self, window):
-        """(x, y, width, height) of the window with its frame, and the client's (x, y)."""
-        out = subprocess.run(["xwininfo", "-display", self.display, "-id", window, "-frame"],
+        """(x, y, width, height) of the window with the frame its window manager put round it."""
+        out = subprocess.run(["xwininfo", "-display", self.display, "-id", window],
                              env=self.env, capture_output=True, text=True, timeout=30).stdout
         values = {}
         for line in out.splitlines():
             key, _, value = line.strip().partition(":")
             values[key] = value.strip()
-        return tuple(int(values[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y",
-                                             "Width", "Height"))
+        x, y, w, h = (int(values[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y",
+                                               "Width", "Height"))
+        extents = subprocess.run(["xprop", "-display", self.display, "-id", window,
+                                  "_NET_FRAME_EXTENTS"],
+                                 env=self.env, capture_output=True, text=True, timeout=30).stdout
+        found = re.search(r"=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)", extents)
+        left, right, top, bottom = (int(v) for v in found.groups()) if found else (0, 0, 0, 0)
+        return x - left, y - top, w + left + right, h + top + bottom
 
     def screenshot(self, path):
         subprocess.run(["import", "-display", self.display, "-window", "root", path],

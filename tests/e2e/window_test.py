@@ -210,10 +210,15 @@ def case_window(desktop, mounts, program, out, token):
     # maximize (16), and not "all" (1).
     assert flags & 1 and functions == 0x6, f"_MOTIF_WM_HINTS {hints.group(1)}"
 
-    x, y, w, h = desktop.frame_geometry(window)
     screen_w, screen_h = (int(v) for v in desktop.size.split("x"))
-    # Centred at the first showing; the frame the window manager adds is not known in advance.
-    assert abs(x - (screen_w - w) // 2) <= 12 and abs(y - (screen_h - h) // 2) <= 30, (x, y, w, h)
+
+    def centred():
+        # Frame included: the window is centred again once the window manager has told its frame.
+        x, y, w, h = desktop.frame_geometry(window)
+        assert abs(x - (screen_w - w) // 2) <= 1 and abs(y - (screen_h - h) // 2) <= 1, (x, y, w, h)
+        return True
+
+    wait_for("the window centred on the screen with its frame", centred, timeout=30)
 
     objects = desktop.read_window()
     assert find(objects, "ZALVEK")["role"] == "frame"

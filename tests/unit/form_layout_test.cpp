@@ -134,6 +134,24 @@ TEST(FormLayout, ShowingAShownWindowDoesNotLayItOutAgain) {
   EXPECT_EQ(p.rate('C').text(), "50%libre");
 }
 
+TEST(FormLayout, WindowIsCentredAgainOnceItsRealFrameIsKnownButOnlyOnce) {
+  SimProgram p;
+  p.start();
+  const int client = p.form->clientHeight();
+  // The window system tells the outer bounds with its own frame, then the frame itself.
+  p.form->boundsChangedByUser(p.form->left(), p.form->top(), p.form->clientWidth() + 2,
+                              client + 30);
+  p.form->frameChangedByPeer({1, 25, 1, 5});
+  EXPECT_EQ(p.form->clientHeight(), client);
+  EXPECT_EQ(p.form->top(), (1024 - (client + 30)) / 2);
+  EXPECT_EQ(p.form->left(), (1280 - p.form->width()) / 2);
+  // Later frame changes (a theme change, say) leave the window where the user has it.
+  p.form->boundsChangedByUser(5, 6, p.form->width(), p.form->height());
+  p.form->frameChangedByPeer({2, 30, 2, 6});
+  EXPECT_EQ(p.form->left(), 5);
+  EXPECT_EQ(p.form->top(), 6);
+}
+
 TEST(FormLayout, SmallScreenCentresAtTheTopLeftCorner) {
   SimProgram p;
   p.sim.setScreen({640, 400}, Form::designDpi);
