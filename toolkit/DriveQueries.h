@@ -17,6 +17,15 @@ enum DriveKindCode : unsigned {
   DRIVE_RAMDISK = 6,
 };
 
+// The four numbers of the free-space query.
+struct ClusterCounts {
+  std::uint32_t sectorsPerCluster = 0;
+  std::uint32_t bytesPerSector = 0;
+  std::uint32_t freeClusters = 0;
+  std::uint32_t totalClusters = 0;
+  friend bool operator==(const ClusterCounts&, const ClusterCounts&) = default;
+};
+
 // The three questions the scan asks about a drive letter. The root path is the letter followed
 // by ":\" (for example "C:\"). Calls come from the user-interface thread.
 class DriveQueries {

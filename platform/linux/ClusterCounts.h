@@ -4,17 +4,9 @@
 #include <optional>
 
 #include "platform/linux/FilesystemSpace.h"
+#include "toolkit/DriveQueries.h"
 
 namespace zalvek {
-
-// The four numbers of the free-space query.
-struct ClusterCounts {
-  std::uint32_t sectorsPerCluster = 0;
-  std::uint32_t bytesPerSector = 0;
-  std::uint32_t freeClusters = 0;
-  std::uint32_t totalClusters = 0;
-  friend bool operator==(const ClusterCounts&, const ClusterCounts&) = default;
-};
 
 // Free space is what the user may still write (f_bavail); the total is used plus that
 // (f_blocks - f_bfree + f_bavail), so that the free share equals df's. Sectors are 512 bytes, a

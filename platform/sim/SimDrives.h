@@ -15,12 +15,7 @@ namespace zalvek {
 // Drives scripted letter by letter for tests. A letter not scripted has nothing behind it.
 class SimDrives : public DriveQueries {
  public:
-  struct Counts {
-    std::uint32_t sectorsPerCluster = 8;
-    std::uint32_t bytesPerSector = 512;
-    std::uint32_t freeClusters = 0;
-    std::uint32_t totalClusters = 0;
-  };
+  using Counts = ClusterCounts;
 
   struct Drive {
     std::optional<Counts> counts;  // nullopt: the free-space query fails

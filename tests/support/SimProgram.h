@@ -17,7 +17,9 @@ struct SimProgram {
   Application app{sim};
   TForm1* form = nullptr;
 
-  SimProgram() {
+  // The screen is set before the window is made, since the window scales its design to it.
+  explicit SimProgram(Size screen = {1280, 1024}, int dpi = Form::designDpi) {
+    sim.setScreen(screen, dpi);
     app.setTitle("ZALVEK");
     form = new TForm1(app);
   }

@@ -18,7 +18,8 @@ TEST(FormDesign, HoldsEveryRowControlAndTheToolBarWithItsValues) {
     EXPECT_NE(dynamic_cast<Label*>(p.form->findComponent("Label" + std::to_string(i))), nullptr);
   }
   for (int i = 1; i <= 26; ++i) {
-    auto* bar = dynamic_cast<ProgressBar*>(p.form->findComponent("ProgressBar" + std::to_string(i)));
+    auto* bar =
+        dynamic_cast<ProgressBar*>(p.form->findComponent("ProgressBar" + std::to_string(i)));
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->height(), 16);
   }
@@ -161,11 +162,9 @@ TEST(FormLayout, SmallScreenCentresAtTheTopLeftCorner) {
 }
 
 TEST(FormLayout, DesignIsScaledToTheScreenResolution) {
-  SimBackend sim;
-  sim.setScreen({1920, 1080}, 96);
-  Application app(sim);
-  auto* form = new TForm1(app);
-  app.run();
+  SimProgram p({1920, 1080}, 96);
+  p.start();
+  TForm1* form = p.form;
   // 96 / 120 of the design: rows 16 -> 13 pixels apart, headers and fonts alike.
   const auto& bar = *form->rows.bar(1);
   EXPECT_EQ(bar.height(), 13);

@@ -49,11 +49,9 @@ TEST(ToolBar, AWiderThresholdNumberPushesTheRestOfThePhraseAlong) {
 }
 
 TEST(ToolBar, ScaledRowStaysWithoutGapsOrOverlaps) {
-  SimBackend sim;
-  sim.setScreen({1920, 1080}, 96);
-  Application app(sim);
-  auto* form = new TForm1(app);
-  app.run();
+  SimProgram p({1920, 1080}, 96);
+  p.start();
+  TForm1* form = p.form;
   int expected = 0;
   for (const Control* c : form->ToolBar1->controls()) {
     EXPECT_EQ(c->left(), expected) << c->name();
