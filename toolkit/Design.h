@@ -11,6 +11,7 @@
 #include "toolkit/Event.h"
 #include "toolkit/Font.h"
 #include "toolkit/Form.h"
+#include "toolkit/Picture.h"
 
 namespace zalvek {
 
@@ -18,7 +19,7 @@ namespace zalvek {
 // loader creates each component, sets its values and binds its events to the form's handlers by
 // name, the way a form file is read.
 struct DesignItem {
-  enum class Kind { Label, ProgressBar, TrackBar, CheckBox, ToolBar, Timer };
+  enum class Kind { Label, ProgressBar, TrackBar, CheckBox, ToolBar, Timer, ImageList };
 
   Kind kind = Kind::Label;
   std::string name;
@@ -43,6 +44,7 @@ struct DesignItem {
   bool enabled = true;
   std::string accessibleName;
   int tabOrder = 0;
+  std::vector<Picture> pictures;  // image list pictures, each width x height
   std::string onEvent;  // the handler bound to the component's event (OnTimer, OnChange)
 };
 
@@ -56,6 +58,7 @@ struct FormDesign {
   bool stayOnTop = false;
   Font font;
   std::string onShow;
+  std::vector<Picture> icon;  // the window's icon, all its sizes
   std::vector<DesignItem> items;
 };
 

@@ -4,6 +4,7 @@
 
 #include "toolkit/Control.h"
 #include "toolkit/Event.h"
+#include "toolkit/Icon.h"
 
 namespace zalvek {
 
@@ -33,6 +34,12 @@ class Form : public Control {
 
   WindowState windowState() const { return windowState_; }
   void setWindowState(WindowState s);
+
+  // The window's icon (the big one of the window system and the task bar). Setting it copies
+  // the picture of `source`; the peer shows it at once.
+  const Icon& icon() const { return icon_; }
+  void setIcon(const Icon& source);
+  void setIconImages(std::vector<Picture> images);
 
   // Design values are for this many pixels per inch; scaleTo() converts them once.
   static constexpr int designDpi = 120;
@@ -73,6 +80,7 @@ class Form : public Control {
   bool shownOnce_ = false;
   bool centreWhenFrameKnown_ = false;
   NotifyEvent onShow_;
+  Icon icon_;
 };
 
 }  // namespace zalvek

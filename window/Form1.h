@@ -10,6 +10,7 @@ namespace zalvek {
 
 class Application;
 class CheckBox;
+class ImageList;
 class Label;
 class Timer;
 class ToolBar;
@@ -36,6 +37,7 @@ class TForm1 : public Form {
   CheckBox* CheckBox1 = nullptr;
   TrackBar* TrackBar1 = nullptr;
   Label* Label84 = nullptr;
+  ImageList* ImageList1 = nullptr;
 
  private:
   template <class T>
