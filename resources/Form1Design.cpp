@@ -134,6 +134,32 @@ FormDesign makeDesign() {
   items.push_back(textLabel(84, "ToolBar1", 383, 2, 7, "5"));
   items.push_back(textLabel(83, "ToolBar1", 390, 2, 155, "  % libre    "));
 
+  DesignItem menu;
+  menu.kind = Kind::PopupMenu;
+  menu.name = "PopupMenu1";
+  items.push_back(menu);
+  // The commands' handlers are bound by the window when it has them.
+  const struct {
+    const char* name;
+    const char* caption;
+    bool checked;
+    bool isDefault;
+  } menuItems[] = {
+      {"Restaurer1", "Restaurer", false, false}, {"Rduire1", "Réduire", false, false},
+      {"Activer1", "Activer", true, true},       {"N1", "", false, false},
+      {"Quitter1", "&Quitter", false, false},    {"Aproposde1", "A propos de...", false, false},
+  };
+  for (const auto& m : menuItems) {
+    DesignItem d;
+    d.kind = Kind::MenuItem;
+    d.name = m.name;
+    d.parent = "PopupMenu1";
+    d.text = m.caption;
+    d.checked = m.checked;
+    d.isDefault = m.isDefault;
+    items.push_back(d);
+  }
+
   DesignItem images;
   images.kind = Kind::ImageList;
   images.name = "ImageList1";

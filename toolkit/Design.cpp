@@ -3,6 +3,8 @@
 #include "toolkit/Fault.h"
 #include "toolkit/ImageList.h"
 #include "toolkit/Label.h"
+#include "toolkit/MenuItem.h"
+#include "toolkit/PopupMenu.h"
 #include "toolkit/ProgressBar.h"
 #include "toolkit/Timer.h"
 #include "toolkit/ToolBar.h"
@@ -76,6 +78,20 @@ void createItem(Form& form, const DesignItem& item, const HandlerMap& handlers) 
       auto* list = new ImageList(&form, item.name);
       list->setSize(item.width, item.height);
       for (const Picture& p : item.pictures) list->add(p);
+      break;
+    }
+    case Kind::PopupMenu:
+      new PopupMenu(&form, item.name);
+      break;
+    case Kind::MenuItem: {
+      auto* menu = dynamic_cast<PopupMenu*>(form.findComponent(item.parent));
+      if (menu == nullptr) throw Fault("Menu inconnu : " + item.parent);
+      auto* m = new MenuItem(&form, item.name, *menu);
+      m->setCaption(item.text);
+      m->setChecked(item.checked);
+      m->setDefault(item.isDefault);
+      m->setEnabled(item.enabled);
+      m->setOnClick(handlerFor(handlers, item.onEvent));
       break;
     }
     case Kind::Timer: {

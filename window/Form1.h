@@ -11,6 +11,7 @@ namespace zalvek {
 class Application;
 class CheckBox;
 class ImageList;
+class PopupMenu;
 class Label;
 class Timer;
 class ToolBar;
@@ -38,6 +39,7 @@ class TForm1 : public Form {
   TrackBar* TrackBar1 = nullptr;
   Label* Label84 = nullptr;
   ImageList* ImageList1 = nullptr;
+  PopupMenu* PopupMenu1 = nullptr;
 
  private:
   template <class T>

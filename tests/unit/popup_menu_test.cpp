@@ -9,6 +9,7 @@
 #include "toolkit/MenuItem.h"
 #include "toolkit/PopupMenu.h"
 #include "toolkit/Timer.h"
+#include "tests/support/SimProgram.h"
 
 namespace zalvek {
 namespace {
@@ -88,6 +89,26 @@ TEST_F(MenuFixture, ItemsOutlivingTheirMenuForgetIt) {
   delete menu;
   EXPECT_EQ(a->menu(), nullptr);
   menu = nullptr;
+}
+
+TEST(WindowMenu, HoldsItsSixItemsInOrderWithActiverCheckedAndDefault) {
+  test::SimProgram program;
+  const auto& items = program.form->PopupMenu1->items();
+  ASSERT_EQ(items.size(), 6u);
+  const struct {
+    const char* caption;
+    bool checked;
+    bool isDefault;
+  } expected[] = {{"Restaurer", false, false}, {"Réduire", false, false},
+                  {"Activer", true, true},     {"", false, false},
+                  {"&Quitter", false, false},  {"A propos de...", false, false}};
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(items[i]->caption(), expected[i].caption);
+    EXPECT_EQ(items[i]->checked(), expected[i].checked);
+    EXPECT_EQ(items[i]->isDefault(), expected[i].isDefault);
+    EXPECT_TRUE(items[i]->enabled());
+  }
 }
 
 }  // namespace
