@@ -40,14 +40,14 @@ class SimBackend : public Backend {
   // it closes with `choose` chosen, or with no choice when that is nullptr.
   struct MenuAnswer {
     MenuItem* choose = nullptr;
-    Clock holdFor{0};
+    Millis holdFor{0};
   };
 
   struct MenuRecord {
     const PopupMenu* menu = nullptr;
     Point at;
-    Clock openedAt{0};
-    Clock closedAt{0};
+    Millis openedAt{0};
+    Millis closedAt{0};
     bool open = true;
   };
 
