@@ -6,8 +6,9 @@
 
 namespace zalvek {
 
-Win32DriveWorker::Shared::Shared(std::string root)
+Win32DriveWorker::Shared::Shared(std::string root, Call queries)
     : rootPath(std::move(root)),
+      call(std::move(queries)),
       wake(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
       idle(CreateEventW(nullptr, TRUE, TRUE, nullptr)) {}
 
@@ -16,7 +17,7 @@ Win32DriveWorker::Shared::~Shared() {
   CloseHandle(idle);
 }
 
-void Win32DriveWorker::Shared::run() {
+void Win32DriveWorker::kernelQueries(Query query, const std::string& rootPath, Answer& answer) {
   switch (query) {
     case Query::FreeSpace: {
       DWORD sectors = 0, bytes = 0, free = 0, total = 0;
@@ -40,8 +41,8 @@ void Win32DriveWorker::Shared::run() {
   }
 }
 
-Win32DriveWorker::Win32DriveWorker(std::string rootPath)
-    : shared_(std::make_shared<Shared>(std::move(rootPath))) {
+Win32DriveWorker::Win32DriveWorker(std::string rootPath, Call call)
+    : shared_(std::make_shared<Shared>(std::move(rootPath), std::move(call))) {
   // The thread holds its own reference to the shared state, released when it ends.
   auto* held = new std::shared_ptr<Shared>(shared_);
   thread_ = reinterpret_cast<HANDLE>(
@@ -76,7 +77,7 @@ unsigned __stdcall Win32DriveWorker::serve(void* held) {
   for (;;) {
     WaitForSingleObject(shared.wake, INFINITE);
     if (shared.stop) return 0;
-    shared.run();
+    shared.call(shared.query, shared.rootPath, shared.answer);
     SetEvent(shared.idle);
     if (shared.stop) return 0;
   }

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,7 +27,12 @@ class Win32DriveWorker {
     std::string label;  // UTF-8
   };
 
-  explicit Win32DriveWorker(std::string rootPath);
+  // Answers one query about the root path by writing into the answer.
+  using Call = std::function<void(Query, const std::string& rootPath, Answer&)>;
+  // The kernel32 queries: GetDiskFreeSpaceA, GetDriveTypeA and GetVolumeInformationW.
+  static void kernelQueries(Query query, const std::string& rootPath, Answer& answer);
+
+  explicit Win32DriveWorker(std::string rootPath, Call call = &kernelQueries);
   // An idle thread is stopped and joined. A thread stuck in a query is let go: the query may not
   // return for a long time, and the program must still be able to end. What it touches is shared
   // with it, so nothing goes away under it.
@@ -42,11 +48,11 @@ class Win32DriveWorker {
 
  private:
   struct Shared {
-    explicit Shared(std::string root);
+    Shared(std::string root, Call queries);
     ~Shared();
-    void run();
 
     const std::string rootPath;
+    const Call call;
     HANDLE wake;  // auto-reset: a query is waiting, or the thread is to stop
     HANDLE idle;  // manual-reset: set while no query runs
     Query query = Query::FreeSpace;

@@ -2,8 +2,8 @@
 
 namespace zalvek {
 
-Win32Drives::Win32Drives(std::chrono::milliseconds deadline)
-    : deadlineMs_(static_cast<DWORD>(deadline.count())) {}
+Win32Drives::Win32Drives(std::chrono::milliseconds deadline, Win32DriveWorker::Call queries)
+    : deadlineMs_(static_cast<DWORD>(deadline.count())), queries_(std::move(queries)) {}
 
 Win32Drives::~Win32Drives() = default;
 
@@ -13,7 +13,7 @@ const Win32DriveWorker::Answer* Win32Drives::ask(std::string_view rootPath,
   if (it == workers_.end()) {
     it = workers_
              .emplace(std::string(rootPath),
-                      std::make_unique<Win32DriveWorker>(std::string(rootPath)))
+                      std::make_unique<Win32DriveWorker>(std::string(rootPath), queries_))
              .first;
   }
   Win32DriveWorker& worker = *it->second;

@@ -21,7 +21,9 @@ class Win32Drives : public DriveQueries {
  public:
   static constexpr std::chrono::milliseconds kDefaultDeadline{50};
 
-  explicit Win32Drives(std::chrono::milliseconds deadline = kDefaultDeadline);
+  // Tests put other queries in place of the kernel's.
+  explicit Win32Drives(std::chrono::milliseconds deadline = kDefaultDeadline,
+                       Win32DriveWorker::Call queries = &Win32DriveWorker::kernelQueries);
   ~Win32Drives() override;
   Win32Drives(const Win32Drives&) = delete;
   Win32Drives& operator=(const Win32Drives&) = delete;
@@ -38,6 +40,7 @@ class Win32Drives : public DriveQueries {
   const Win32DriveWorker::Answer* ask(std::string_view rootPath, Win32DriveWorker::Query query);
 
   DWORD deadlineMs_;
+  Win32DriveWorker::Call queries_;
   std::map<std::string, std::unique_ptr<Win32DriveWorker>, std::less<>> workers_;
 };
 
