@@ -65,8 +65,8 @@ TEST_F(Win32BackendTest, ATickWaitsUntilNoMessageIsLeftAndDueTicksDoNotPileUp) {
   chain.left = 5;
   PostMessageW(chain.hwnd, Chain::kLink, 0, 0);
   backend.processMessages();
-  EXPECT_EQ(order, (std::vector<std::string>{"message", "message", "message", "message",
-                                             "message", "tick"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"message", "message", "message", "message", "message",
+                                             "tick"}));
 }
 
 TEST_F(Win32BackendTest, ARestartedTimerCountsItsIntervalFromThenAndAStoppedOneIsSilent) {
@@ -134,8 +134,7 @@ TEST_F(Win32BackendTest, AMessageBoxKeepsHandingOutTicksAndShowsItsUtf8Texts) {
 TEST_F(Win32BackendTest, ARegionalSettingsBroadcastReadsTheDecimalSymbolAgain) {
   EXPECT_EQ(app.decimalSeparator(), ",");
   symbol = "\xC2\xB7";  // one character, two bytes of UTF-8
-  SendMessageW(backend.messageWindow(), WM_SETTINGCHANGE, 0,
-               reinterpret_cast<LPARAM>(L"intl"));
+  SendMessageW(backend.messageWindow(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"));
   EXPECT_EQ(app.decimalSeparator(), "\xC2\xB7");
 }
 

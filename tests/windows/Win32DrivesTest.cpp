@@ -103,8 +103,8 @@ TEST(Win32DecimalSymbol, FollowsTheUserSettingInUtf8) {
     const char* utf8;
   };
   // The middle dot is one byte (0xB7) of Windows-1252, two bytes of UTF-8.
-  for (const Row& row : {Row{L",", ","}, Row{L".", "."}, Row{L"\u00B7", "\xC2\xB7"},
-                         Row{L"<>", "<>"}}) {
+  for (const Row& row :
+       {Row{L",", ","}, Row{L".", "."}, Row{L"\u00B7", "\xC2\xB7"}, Row{L"<>", "<>"}}) {
     ASSERT_TRUE(SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, row.setting));
     EXPECT_EQ(win32DecimalSymbol(), row.utf8);
   }

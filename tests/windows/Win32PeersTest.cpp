@@ -68,8 +68,8 @@ class Win32Program : public ::testing::Test {
 
 TEST_F(Win32Program, EveryRowShowsWhatItsControlsHold) {
   for (int i = 1; i <= RowTable::rows; ++i) {
-    for (const Label* label : {form->rows.letterLabel(i), form->rows.rateLabel(i),
-                               form->rows.commentLabel(i)}) {
+    for (const Label* label :
+         {form->rows.letterLabel(i), form->rows.rateLabel(i), form->rows.commentLabel(i)}) {
       EXPECT_EQ(textOf(handleOf(label)), label->text()) << label->name();
     }
     const ProgressBar* bar = form->rows.bar(i);
