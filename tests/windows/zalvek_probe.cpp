@@ -5,8 +5,9 @@
 //   zalvek_probe decimal  the decimal symbol, as the program reads it
 // Texts are written in UTF-8.
 
-#include <commctrl.h>
 #include <windows.h>
+// after <windows.h>, which it builds on
+#include <commctrl.h>
 
 #include <cstdio>
 #include <string>
