@@ -9,6 +9,7 @@
 #include "platform/win32/Win32FormPeer.h"
 #include "platform/win32/Win32LabelPeer.h"
 #include "platform/win32/Win32MessageBox.h"
+#include "platform/win32/Win32PopupMenu.h"
 #include "platform/win32/Win32ProgressBarPeer.h"
 #include "platform/win32/Win32StartRequest.h"
 #include "platform/win32/Win32Text.h"
@@ -134,6 +135,12 @@ MessageBoxResult Win32Backend::messageBox(const MessageBoxRequest& request) {
       MessageBoxW(owner, toWide(request.text).c_str(), toWide(request.caption).c_str(), type);
   --modalDepth_;
   return messageBoxResult(answer, request.buttons);
+}
+
+MenuItem* Win32Backend::popupMenu(PopupMenu& menu, Point at) {
+  // The hidden window owns the menu: it is there whether the main window is shown or not, and
+  // it is the window a menu opened from the notification area brings to the foreground.
+  return trackWin32PopupMenu(menu, at, window_);
 }
 
 void Win32Backend::beep(unsigned type) {

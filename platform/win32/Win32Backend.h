@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/win32/Win32Fonts.h"
+#include "platform/win32/Win32Icons.h"
 #include "platform/win32/Win32Timers.h"
 #include "platform/win32/Win32Window.h"
 #include "toolkit/Backend.h"
@@ -17,9 +18,9 @@ namespace zalvek {
 class Win32ControlPeer;
 
 // The Windows backend: a window or common control for each control, a GetMessage loop, SetTimer
-// timers and MessageBoxW boxes. A hidden top-level window of its own takes the timers' messages
-// and the system's broadcasts (regional settings changed, end of the session). The drive queries
-// and the decimal symbol come from outside, as on the other desktops.
+// timers, MessageBoxW boxes and TrackPopupMenu menus. A hidden top-level window of its own takes
+// the timers' messages and the system's broadcasts (regional settings changed, end of the session).
+// The drive queries and the decimal symbol come from outside, as on the other desktops.
 class Win32Backend : public Backend, private Win32Window {
  public:
   Win32Backend(DriveQueries& drives, std::function<std::string()> decimalSymbol);
@@ -44,6 +45,11 @@ class Win32Backend : public Backend, private Win32Window {
   void stopTimer(Timer& timer) override;
 
   MessageBoxResult messageBox(const MessageBoxRequest& request) override;
+  MenuItem* popupMenu(PopupMenu& menu, Point at) override;
+  IconHandle createIcon(const std::vector<Picture>& images) override {
+    return icons_.create(images);
+  }
+  void destroyIcon(IconHandle handle) override { icons_.destroy(handle); }
   void beep(unsigned type) override;
   std::string decimalSymbol() override { return decimalSymbol_(); }
   DriveQueries& drives() override { return drives_; }
@@ -54,6 +60,7 @@ class Win32Backend : public Backend, private Win32Window {
 
   // --- for the peers ---
   Win32Fonts& fonts() { return fonts_; }
+  const Win32Icons& icons() const { return icons_; }
   // A peer's changes reach the screen once the loop has nothing else to do: a pass resets every
   // row and writes it anew without returning to the loop, and only what a row holds at the end
   // needs showing. The peer's showPending() runs then, once however often it asked.
@@ -77,6 +84,7 @@ class Win32Backend : public Backend, private Win32Window {
   HWND window_ = nullptr;
   std::unique_ptr<Win32Timers> timers_;
   Win32Fonts fonts_;
+  Win32Icons icons_;
   std::vector<Win32ControlPeer*> pending_;
   bool showPosted_ = false;
   int modalDepth_ = 0;  // message boxes open
