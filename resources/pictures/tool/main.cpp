@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);  // text needs one; it takes no arguments of ours
+  QGuiApplication app(argc, argv);  // Qt sets text only with an application object
   try {
     generate(argv[1], argv[2], argc == 4 ? argv[3] : "");
   } catch (const std::exception& e) {
