@@ -47,8 +47,8 @@ class QtSingleInstance::BusObject : public QDBusVirtualObject {
   }
 
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-    const bool ours = message.interface().isEmpty() ||
-                      message.interface() == QLatin1String(applicationInterface);
+    const bool ours =
+        message.interface().isEmpty() || message.interface() == QLatin1String(applicationInterface);
     if (message.type() != QDBusMessage::MethodCallMessage || !ours ||
         message.member() != QLatin1String(activateMethod)) {
       return false;  // Qt answers with an error
@@ -118,7 +118,7 @@ bool QtSingleInstance::claimSocket() {
   const QString path = dir + QLatin1Char('/') + id_ + QStringLiteral(".socket");
 
   // Two starts at once look and listen one after the other. Qt's lock file goes stale with the
-  // process that held it.
+  // process that held it; one held longer than the wait by a hung start is passed by.
   QLockFile lock(path + QStringLiteral(".lock"));
   lock.tryLock(answerTimeoutMs);
 

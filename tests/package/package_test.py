@@ -1,7 +1,7 @@
 """Tests of the Debian package: built from the build tree with CPack, read back with Debian's own
 tools, and installed into a scratch root from which the program is started on a private display.
 
-Usage: package_test.py --build-dir DIR --out DIR --version V --source DIR CASE
+Usage: package_test.py --build-dir DIR --cpack CPACK --out DIR --version V --source DIR CASE
   build      makes zalvek_<version>_<arch>.deb in --out (the fixture the other cases use)
   contents   its files, control fields and dependencies; desktop-file-validate,
              appstreamcli validate and lintian on what it holds
@@ -73,11 +73,11 @@ def desktop_entry(path):
 # --- build ---
 
 def case_build(args):
-    need("cpack", "dpkg-deb", "dpkg-shlibdeps")
+    need(args.cpack, "dpkg-deb", "dpkg-shlibdeps", "file")
     shutil.rmtree(args.out, ignore_errors=True)
     os.makedirs(args.out)
     started = time.monotonic()
-    result = subprocess.run(["cpack", "-G", "DEB", "--config",
+    result = subprocess.run([args.cpack, "-G", "DEB", "--config",
                              os.path.join(args.build_dir, "CPackConfig.cmake"), "-B", args.out],
                             capture_output=True, text=True, timeout=600)
     print(result.stdout[-3000:], result.stderr[-3000:])
@@ -276,6 +276,7 @@ CASES = {"build": case_build, "contents": case_contents, "installed": case_insta
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build-dir", required=True)
+    parser.add_argument("--cpack", default="cpack")
     parser.add_argument("--out", required=True)
     parser.add_argument("--version", required=True)
     parser.add_argument("--source", required=True)
