@@ -63,26 +63,26 @@ def ends_with_zero(proc, what):
     assert code == 0, f"{what} ended with {code}"
 
 
-def menu_item(desktop, caption):
-    items = [o for o in desktop.read_window() if o["role"] == "menu item" and o["showing"]]
-    return next((o for o in items if o["name"] == caption), None)
+def visible_windows(desktop):
+    """The program's visible top-level windows: its main window, and its menu while open."""
+    out = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "zalvek"],
+                         env=desktop.env, capture_output=True, text=True, timeout=30).stdout
+    return set(out.split())
 
 
 def hide(desktop, window):
-    """Hides the window the way a user does: "Réduire" from its menu (a right click on the
-    window). A program without that command yet has its window unmapped by another client."""
+    """Hides the window the way a user does: "Réduire", the menu's second item, chosen with the
+    keyboard after a right click on the window. A program without that menu yet has its window
+    unmapped by another client."""
+    before = visible_windows(desktop)
     x, y, w, h = desktop.frame_geometry(window)
     desktop.xdotool("mousemove", "--sync", str(x + w // 2), str(y + h // 2), "click", "3")
     try:
-        item = wait_for("the window's menu", lambda: menu_item(desktop, "Réduire"),
-                        timeout=MENU_WAIT)
-    except AssertionError:
-        item = None
-    if item is not None:
-        ix, iy, iw, ih = item["extents"]
-        desktop.click(ix + iw // 2, iy + ih // 2)
+        wait_for("the window's menu", lambda: visible_windows(desktop) - before,
+                 timeout=MENU_WAIT)
+        desktop.key("Down", "Down", "Return")
         how = "Réduire"
-    else:
+    except AssertionError:
         desktop.xdotool("windowunmap", window)
         how = "xdotool windowunmap"
     wait_for("the window to be hidden", lambda: not viewable(desktop, window), timeout=30)
