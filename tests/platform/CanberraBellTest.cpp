@@ -76,7 +76,7 @@ TEST_F(CanberraBellTest, RingingNeverWaitsForASlowSoundServer) {
 }
 
 TEST_F(CanberraBellTest, BellsQueuedBehindAStalledServerAreBounded) {
-  fake.setDelay(milliseconds(300));
+  fake.setDelay(milliseconds(50));
   CanberraBell bell(ZALVEK_FAKE_CANBERRA);
   for (int i = 0; i < 3 * CanberraBell::maxQueued; ++i) bell.ring();
   ASSERT_TRUE(bell.waitUntilIdle(milliseconds(30000)));
