@@ -12,7 +12,6 @@
 namespace zalvek {
 namespace {
 
-using std::chrono::milliseconds;
 using test::SimProgram;
 
 constexpr int normalPicture = 0;
@@ -20,16 +19,7 @@ constexpr int alertPicture = 1;
 
 class AlertTest : public ::testing::Test {
  protected:
-  // The first call starts the program (layout, then the first pass); later calls run one pass.
-  void pass() {
-    if (!started_) {
-      p.start();
-      started_ = true;
-      p.sim.advance(milliseconds(1));
-    } else {
-      p.sim.advance(milliseconds(5000));
-    }
-  }
+  void pass() { p.pass(); }
   // A drive of 100 clusters with `freePercent` of them free.
   void disk(char letter, std::uint32_t freePercent, unsigned kind = DRIVE_FIXED) {
     p.disk(letter, freePercent, 100, kind);
@@ -49,7 +39,6 @@ class AlertTest : public ::testing::Test {
   }
 
   SimProgram p;
-  bool started_ = false;
 };
 
 TEST_F(AlertTest, RowIsBelowTheThresholdWhenItsHeldPositionIsGreaterThan100MinusThreshold) {
@@ -73,8 +62,7 @@ TEST_F(AlertTest, RowIsBelowTheThresholdWhenItsHeldPositionIsGreaterThan100Minus
     char letter = 'C';
     for (const Drive& d : drives) q.disk(letter++, d.free, d.total);
     q.form->TrackBar1->setPosition(thresholds[t]);
-    q.start();
-    q.sim.advance(milliseconds(1));
+    q.pass();
     std::size_t below = 0;
     letter = 'C';
     for (const Drive& d : drives) {
@@ -154,8 +142,7 @@ TEST_F(AlertTest, AlertSwitchOtherThanTickedLeavesTheTextsRedAndRaisesNothing) {
     q.disk('C', 4, 100);
     q.disk('D', 3, 100, DRIVE_REMOTE);
     q.form->CheckBox1->setState(off);
-    q.start();
-    q.sim.advance(milliseconds(1));
+    q.pass();
     EXPECT_EQ(q.rate('C').textColour(), colours::red);
     EXPECT_EQ(q.comment('D').textColour(), colours::red);
     EXPECT_EQ(q.bar('C').colour(), colours::lime);
@@ -325,8 +312,7 @@ TEST_F(AlertTest, TheKindIsAskedAgainByEveryStepThatNeedsIt) {
     q.disk('C', c.freeC, 100);
     q.disk('D', c.freeD, 100);
     q.form->CheckBox1->setState(c.alertSwitch);
-    q.start();
-    q.sim.advance(milliseconds(1));
+    q.pass();
     std::vector<Q> callsD;
     for (const auto& call : q.drives().calls()) {
       if (call.rootPath == "D:\\") callsD.push_back(call.query);
