@@ -3,6 +3,7 @@
 
 #include <QApplication>
 
+#include "platform/linux/CanberraBell.h"
 #include "platform/linux/DecimalSymbol.h"
 #include "platform/linux/LinuxDrives.h"
 #include "platform/qt/QtBackend.h"
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
 
   zalvek::LinuxDrives drives;
   zalvek::QtBackend backend(drives, &zalvek::userDecimalSymbol);
+  zalvek::CanberraBell soundThemeBell;
+  backend.setSoundThemeBell([&soundThemeBell] { soundThemeBell.ring(); });
   zalvek::Application app(backend);
   app.setTitle("ZALVEK");
   new zalvek::TForm1(app);
