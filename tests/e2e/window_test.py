@@ -76,16 +76,18 @@ def check_consistent(row):
 
 
 def check_root_row(desktop, sep):
-    """C: is "/": its figures match statvfs taken around the same pass (the root file system may
-    change between two passes, so a few passes are tried)."""
+    """C: is "/": its total is the root file system's, and its free space is what statvfs says
+    give or take what builds and tests running beside the program write meanwhile (the root file
+    system changes between the pass and the reading)."""
     def matches():
-        before = byte_counts(os.statvfs("/"))
         row = rows_of(desktop.read_window())["C"]
-        after = byte_counts(os.statvfs("/"))
+        free_now, total_now = byte_counts(os.statvfs("/"))
         counts = [int(c) for c in OCTETS.findall(row.comment)]
-        if before != after or counts != list(before):
+        if len(counts) != 2 or counts[1] != total_now:
             return None
-        assert row.rate == f"{free_rate(os.statvfs('/'))}%libre", repr(row)
+        if abs(counts[0] - free_now) > max(total_now // 100, 64 << 20):
+            return None
+        check_consistent(row)
         return row
     return wait_for("C: to show the figures of /", matches, timeout=PASS_WAIT, interval=1)
 
