@@ -104,8 +104,10 @@ TEST(RowTextsInPass, FaultWhileBuildingTheSizeTextKeepsWhatWasWritten) {
             "117,2839Mo (123456789octets) sur 938,2716Mo (987654321octets)DATA)");
   EXPECT_EQ(p.rate('C').text(), "12%libre");
   EXPECT_EQ(p.bar('C').position(), 88);
-  EXPECT_EQ(p.rate('D').text(), "25%libre");
-  EXPECT_TRUE(p.sim.boxes().empty());
+  // The bar's colour asks for the kind again, outside the guard: that fault ends the pass.
+  ASSERT_EQ(p.sim.boxes().size(), 1u);
+  EXPECT_EQ(p.sim.boxes()[0].request.text, "Erreur de lecture du disque.");
+  EXPECT_EQ(p.rate('D').text(), "inconnu");
 }
 
 TEST(RowTextsInPass, VolumeLabelsKeepTheirCharactersUpToTheFirstNul) {
