@@ -13,7 +13,7 @@ void BM_PassOver24Drives(benchmark::State& state) {
   SimProgram p;
   for (char letter = 'C'; letter <= 'Z'; ++letter) {
     const auto n = static_cast<std::uint32_t>(letter - 'C' + 1);
-    p.disk(letter, 1000000u * n, 4000000000u - 1000u * n, zalvek::DRIVE_FIXED, "VOLUME");
+    p.disk(letter, 1000000u * n, 4000000000u - 1000u * n, zalvek::DriveKind::Fixed, "VOLUME");
   }
   p.drives().setRecording(false);
   p.start();

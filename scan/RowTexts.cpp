@@ -5,13 +5,13 @@
 
 namespace zalvek {
 
-std::string_view kindSuffix(unsigned driveKind) {
+std::string_view kindSuffix(DriveKind driveKind) {
   switch (driveKind) {
-    case driveKinds::fixed:
+    case DriveKind::Fixed:
       return " (Local -";
-    case driveKinds::remote:
+    case DriveKind::Remote:
       return " (Réseau -";
-    case driveKinds::cdRom:
+    case DriveKind::CdRom:
       return " (CD-ROM)";
     default:
       return {};
@@ -41,7 +41,8 @@ std::string volumeLabelText(std::string label) {
 }
 
 std::string sizesText(Fixed4 freeBytes, Fixed4 totalBytes, std::string_view separator) {
-  return SizeText(freeBytes, "octets) sur ", separator) + SizeText(totalBytes, "octets)", separator);
+  return SizeText(freeBytes, "octets) sur ", separator) +
+         SizeText(totalBytes, "octets)", separator);
 }
 
 }  // namespace zalvek

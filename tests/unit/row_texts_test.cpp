@@ -24,7 +24,8 @@ RowTexts rowTexts(std::int64_t freeBytes, std::int64_t totalBytes, unsigned kind
                   const std::string& label, std::string_view separator) {
   const std::int32_t rate = freeRate(freePercent(bytes(freeBytes), bytes(totalBytes)));
   return {rateText(rate), sizesText(bytes(freeBytes), bytes(totalBytes), separator) +
-                              std::string(kindSuffix(kind)) + volumeLabelText(label) + ")"};
+                              std::string(kindSuffix(DriveKind{kind})) + volumeLabelText(label) +
+                              ")"};
 }
 
 TEST(RowTexts, WorkedExamples) {
@@ -70,15 +71,15 @@ TEST(RowTexts, WorkedExamples) {
 }
 
 TEST(RowTexts, KindSuffixes) {
-  EXPECT_EQ(kindSuffix(0), "");
-  EXPECT_EQ(kindSuffix(1), "");
-  EXPECT_EQ(kindSuffix(2), "");
-  EXPECT_EQ(kindSuffix(3), " (Local -");
-  EXPECT_EQ(kindSuffix(4), " (R\xC3\xA9seau -");  // é as UTF-8
-  EXPECT_EQ(kindSuffix(5), " (CD-ROM)");
-  EXPECT_EQ(kindSuffix(6), "");
-  EXPECT_EQ(kindSuffix(7), "");
-  EXPECT_EQ(kindSuffix(0xFFFFFFFF), "");
+  EXPECT_EQ(kindSuffix(DriveKind{0}), "");
+  EXPECT_EQ(kindSuffix(DriveKind{1}), "");
+  EXPECT_EQ(kindSuffix(DriveKind{2}), "");
+  EXPECT_EQ(kindSuffix(DriveKind{3}), " (Local -");
+  EXPECT_EQ(kindSuffix(DriveKind{4}), " (R\xC3\xA9seau -");  // é as UTF-8
+  EXPECT_EQ(kindSuffix(DriveKind{5}), " (CD-ROM)");
+  EXPECT_EQ(kindSuffix(DriveKind{6}), "");
+  EXPECT_EQ(kindSuffix(DriveKind{7}), "");
+  EXPECT_EQ(kindSuffix(DriveKind{0xFFFFFFFF}), "");
 }
 
 TEST(RowTexts, RateText) {
