@@ -8,6 +8,7 @@
 
 #include "scan/ArithmeticFaults.h"
 #include "scan/Measurement.h"
+#include "tests/platform/ClusterCountsPrinter.h"
 #include "toolkit/Fault.h"
 
 namespace zalvek {

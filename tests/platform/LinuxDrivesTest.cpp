@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/linux/ClusterCounts.h"
+#include "tests/platform/ClusterCountsPrinter.h"
 #include "tests/platform/TempDir.h"
 
 namespace zalvek {

@@ -13,6 +13,7 @@
 
 #include "platform/linux/LinuxDrives.h"
 #include "platform/linux/VolumeLabel.h"
+#include "tests/platform/ClusterCountsPrinter.h"
 #include "tests/platform/mounts/MountTest.h"
 #include "tests/platform/mounts/ScratchMounts.h"
 

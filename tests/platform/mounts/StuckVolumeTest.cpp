@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "platform/linux/LinuxDrives.h"
+#include "tests/platform/ClusterCountsPrinter.h"
 #include "tests/platform/mounts/MountTest.h"
 #include "tests/platform/mounts/ScratchMounts.h"
 #include "tests/platform/mounts/ScriptedFuseServer.h"
