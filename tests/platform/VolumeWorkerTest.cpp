@@ -119,7 +119,7 @@ TEST(VolumeWorkerTest, ThreadThatCannotStartGivesNoWorker) {
   EXPECT_NE(VolumeWorker::create(), nullptr);
 }
 
-// Each worker reserves a small stack, not the system's default of several megabytes.
+// Each worker reserves a small stack, not the system's default of 8 MiB.
 TEST(VolumeWorkerTest, ThreadRunsOnASmallStack) {
   std::unique_ptr<VolumeWorker> owner;
   VolumeWorker& worker = started(owner);
@@ -132,8 +132,9 @@ TEST(VolumeWorkerTest, ThreadRunsOnASmallStack) {
         pthread_attr_destroy(&attributes);
       },
       Clock::now() + 1s));
-  EXPECT_GT(*size, 0u);
-  EXPECT_LE(*size, VolumeWorker::kStackSize);
+  EXPECT_GE(*size, VolumeWorker::kStackSize);
+  // Far below the default of 8 MiB; ThreadSanitizer adds its own thread state (about 650 KiB).
+  EXPECT_LE(*size, std::size_t{1} << 20);
 }
 
 }  // namespace
