@@ -69,9 +69,10 @@ TEST_F(ManyMountsTest, TwoThousandVolumesCostThreadsForTheLettersOnly) {
   }
   EXPECT_LE(drives.workers(), 24);
   EXPECT_LE(threads, 24 + LinuxDrives::kSpareWorkers);
-  // Small stacks: what is left is mostly the C library's per-thread heaps, reserved only.
-  EXPECT_LT(addressSpaceMiB, 2048);
-  EXPECT_LT(residentMiB, 64);
+  // A thread reserves its small stack and, once it allocates, up to one heap of the C library
+  // (64 MiB, reserved only); a thread per volume with the default stacks took 16 GiB.
+  EXPECT_LT(addressSpaceMiB, 64.0 * static_cast<double>(threads + 1));
+  EXPECT_LT(residentMiB, 64);  // a sanitizer's shadow memory included
 }
 
 }  // namespace
