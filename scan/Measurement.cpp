@@ -18,9 +18,7 @@ std::int64_t checkedProduct(std::int64_t stored, std::uint32_t factor) {
 
 }  // namespace
 
-std::string rootPathOf(char letter) {
-  return std::string{letter, ':', '\\'};
-}
+std::string rootPathOf(char letter) { return std::string{letter, ':', '\\'}; }
 
 void Measurement::measure(DriveQueries& drives) {
   const std::optional<ClusterCounts> counts = drives.getDiskFreeSpace(RootPath);

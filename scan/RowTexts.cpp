@@ -41,8 +41,7 @@ std::string volumeLabelText(std::string label) {
 }
 
 std::string sizesText(Fixed4 freeBytes, Fixed4 totalBytes, std::string_view separator) {
-  return SizeText(freeBytes, "octets) sur ", separator) +
-         SizeText(totalBytes, "octets)", separator);
+  return SizeText(freeBytes, "octets) sur ", separator) + SizeText(totalBytes, "octets)", separator);
 }
 
 }  // namespace zalvek

@@ -21,9 +21,7 @@ void SimDrives::set(char letter, Counts counts, DriveKind kind, std::string labe
   set(letter, std::move(d));
 }
 
-void SimDrives::set(char letter, Drive drive) {
-  drives_[indexOf(letter)] = std::move(drive);
-}
+void SimDrives::set(char letter, Drive drive) { drives_[indexOf(letter)] = std::move(drive); }
 
 SimDrives::Drive& SimDrives::drive(char letter) {
   auto& d = drives_[indexOf(letter)];
@@ -31,9 +29,7 @@ SimDrives::Drive& SimDrives::drive(char letter) {
   return *d;
 }
 
-void SimDrives::remove(char letter) {
-  drives_[indexOf(letter)].reset();
-}
+void SimDrives::remove(char letter) { drives_[indexOf(letter)].reset(); }
 
 void SimDrives::clear() {
   for (auto& d : drives_) d.reset();

@@ -34,49 +34,29 @@ void expectRows(const std::string& symbol, const std::vector<Row>& rows) {
 }
 
 TEST(RowTextsInPass, PresentRowsCarryTheirRateAndComment) {
-  expectRows(
-      ",",
-      {
-          // 1000-byte clusters: 5,200,000,000 of 20,000,000,000 bytes.
-          {{2, 500, 5200000, 20000000},
-           DriveKind::Fixed,
-           "DATA",
-           "26%libre",
-           "4,836Go (5200000000octets) sur 18,6Go (20000000000octets) (Local -DATA)"},
-          {{1, 1, 123456789, 987654321},
-           DriveKind::Remote,
-           "PARTAGE",
-           "12%libre",
-           "117,2839Mo (123456789octets) sur 938,2716Mo (987654321octets) (Réseau -PARTAGE)"},
-          {{1, 1, 2147450880u, 4294901760u},
-           DriveKind::Remote,
-           "PARTAGE",
-           "50%libre",
-           "1,9971Go (2147450880octets) sur 3,9943Go (4294901760octets) (Réseau -PARTAGE)"},
-          {{1, 1, 0, 681574400},
-           DriveKind::CdRom,
-           "DISQUE",
-           "0%libre",
-           "647,4957Mo (681574400octets) (CD-ROM)DISQUE)"},
-          {{1, 1, 1000000000, 2000000000},
-           DriveKind::Removable,
-           "",
-           "50%libre",
-           "950Mo (1000000000octets) sur 1,86Go (2000000000octets))"},
-          // Both counts at most 1 000 000: only the kind suffix, the label and ")".
-          {{1, 1, 1000000, 1000000}, DriveKind::Fixed, "PETIT", "100%libre", " (Local -PETIT)"},
-          {{1, 1, 0, 1474560}, DriveKind::Removable, "", "0%libre", "1,4008Mo (1474560octets))"},
-          {{1, 1, 5, 10}, DriveKind::RamDisk, "RAM", "50%libre", "RAM)"},
-          {{1, 1, 5, 10}, DriveKind::Unknown, "", "50%libre", ")"},
-          {{1, 1, 5, 10}, DriveKind::Fixed, "", "50%libre", " (Local -)"},
-      });
+  expectRows(",", {
+      // 1000-byte clusters: 5,200,000,000 of 20,000,000,000 bytes.
+      {{2, 500, 5200000, 20000000}, DriveKind::Fixed, "DATA", "26%libre",
+       "4,836Go (5200000000octets) sur 18,6Go (20000000000octets) (Local -DATA)"},
+      {{1, 1, 123456789, 987654321}, DriveKind::Remote, "PARTAGE", "12%libre",
+       "117,2839Mo (123456789octets) sur 938,2716Mo (987654321octets) (Réseau -PARTAGE)"},
+      {{1, 1, 2147450880u, 4294901760u}, DriveKind::Remote, "PARTAGE", "50%libre",
+       "1,9971Go (2147450880octets) sur 3,9943Go (4294901760octets) (Réseau -PARTAGE)"},
+      {{1, 1, 0, 681574400}, DriveKind::CdRom, "DISQUE", "0%libre",
+       "647,4957Mo (681574400octets) (CD-ROM)DISQUE)"},
+      {{1, 1, 1000000000, 2000000000}, DriveKind::Removable, "", "50%libre",
+       "950Mo (1000000000octets) sur 1,86Go (2000000000octets))"},
+      // Both counts at most 1 000 000: only the kind suffix, the label and ")".
+      {{1, 1, 1000000, 1000000}, DriveKind::Fixed, "PETIT", "100%libre", " (Local -PETIT)"},
+      {{1, 1, 0, 1474560}, DriveKind::Removable, "", "0%libre", "1,4008Mo (1474560octets))"},
+      {{1, 1, 5, 10}, DriveKind::RamDisk, "RAM", "50%libre", "RAM)"},
+      {{1, 1, 5, 10}, DriveKind::Unknown, "", "50%libre", ")"},
+      {{1, 1, 5, 10}, DriveKind::Fixed, "", "50%libre", " (Local -)"},
+  });
 }
 
 TEST(RowTextsInPass, FullStopSeparator) {
-  expectRows(".", {{{2, 500, 5200000, 20000000},
-                    DriveKind::Fixed,
-                    "DATA",
-                    "26%libre",
+  expectRows(".", {{{2, 500, 5200000, 20000000}, DriveKind::Fixed, "DATA", "26%libre",
                     "4.836Go (5200000000octets) sur 18.6Go (20000000000octets) (Local -DATA)"}});
 }
 
@@ -86,10 +66,7 @@ TEST(RowTextsInPass, DecimalSymbolIsUsedOnlyWhenItIsOneCharacter) {
     const char* symbol;
     const char* figure;
   };
-  const Case cases[] = {{",", "4,836Go"},
-                        {".", "4.836Go"},
-                        {"", "4.836Go"},
-                        {",,", "4.836Go"},
+  const Case cases[] = {{",", "4,836Go"}, {".", "4.836Go"}, {"", "4.836Go"}, {",,", "4.836Go"},
                         {"٫", "4٫836Go"}};  // one character, two bytes in UTF-8
   for (const Case& c : cases) {
     SimProgram p;

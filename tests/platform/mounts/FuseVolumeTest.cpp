@@ -13,6 +13,7 @@
 
 #include "platform/linux/LinuxDrives.h"
 #include "tests/platform/ClusterCountsPrinter.h"
+#include "tests/platform/mounts/FuseMountTest.h"
 #include "tests/platform/mounts/MountTest.h"
 #include "tests/platform/mounts/ScratchMounts.h"
 #include "tests/platform/mounts/ScriptedFuseServer.h"
@@ -23,23 +24,10 @@ namespace {
 constexpr StatfsAnswer kNoBlocks{4096, 4096, 0, 0, 0};
 const ClusterCounts kUsual{8, 512, 500, 900};  // StatfsAnswer's default: used 400, 500 available
 
-class FuseVolumeTest : public MountTest {
+class FuseVolumeTest : public FuseMountTest {
  protected:
   static constexpr const char* kMountPoint = "/media/fuse";
-
-  void SetUp() override {
-    MountTest::SetUp();
-    if (IsSkipped()) return;
-    if (const std::string problem = fuseProblem(); !problem.empty()) GTEST_SKIP() << problem;
-    std::filesystem::create_directories(kMountPoint);
-    server_ = std::make_unique<ScriptedFuseServer>(kMountPoint);
-  }
-  void TearDown() override {
-    server_.reset();
-    MountTest::TearDown();
-  }
-
-  std::unique_ptr<ScriptedFuseServer> server_;
+  FuseVolumeTest() : FuseMountTest(kMountPoint) {}
 };
 
 // An answer told apart by its available blocks.

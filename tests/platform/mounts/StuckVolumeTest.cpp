@@ -17,6 +17,7 @@
 
 #include "platform/linux/LinuxDrives.h"
 #include "tests/platform/ClusterCountsPrinter.h"
+#include "tests/platform/mounts/FuseMountTest.h"
 #include "tests/platform/mounts/MountTest.h"
 #include "tests/platform/mounts/ScratchMounts.h"
 #include "tests/platform/mounts/ScriptedFuseServer.h"
@@ -24,23 +25,10 @@
 namespace zalvek::test {
 namespace {
 
-class StuckVolumeTest : public MountTest {
+class StuckVolumeTest : public FuseMountTest {
  protected:
   static constexpr const char* kMountPoint = "/tmp/hold";
-
-  void SetUp() override {
-    MountTest::SetUp();
-    if (IsSkipped()) return;
-    if (const std::string problem = fuseProblem(); !problem.empty()) GTEST_SKIP() << problem;
-    std::filesystem::create_directories(kMountPoint);
-    server_ = std::make_unique<ScriptedFuseServer>(kMountPoint);
-  }
-  void TearDown() override {
-    server_.reset();
-    MountTest::TearDown();
-  }
-
-  std::unique_ptr<ScriptedFuseServer> server_;
+  StuckVolumeTest() : FuseMountTest(kMountPoint) {}
 };
 
 TEST_F(StuckVolumeTest, StuckCallFailsAtTheDeadlineAndIsNotRepeatedUntilItReturns) {
