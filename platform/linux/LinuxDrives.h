@@ -35,9 +35,10 @@ namespace zalvek {
 // worker only to be asked whether it now has blocks, and gives it back once answered. Waiting
 // volumes are asked, in the order their letters would be given, only as many as there are free
 // letters, at a mount-table change and at the start of each pass. A volume left out for
-// answering 0 blocks is asked again so, and takes a letter once its answer is valid. At most
-// kSpareWorkers waiting volumes keep a worker stuck in a visit. A thread that cannot be started
-// leaves its volume absent until a later pass tries again.
+// answering 0 blocks is asked again so (at most kSpareWorkers of them at a time, the longest
+// waiting first), and takes a letter once its answer is valid; so at most kSpareWorkers waiting
+// volumes keep a worker stuck in a visit. A thread that cannot be started leaves its volume
+// absent until a later pass tries again.
 class LinuxDrives : public DriveQueries {
  public:
   using Clock = MountedVolume::Clock;

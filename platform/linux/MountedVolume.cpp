@@ -14,8 +14,8 @@ MountedVolume::MountedVolume(MountEntry mount, std::string sysfsRoot, std::strin
       lookUpDevice_(needsDeviceLookup(mount_)),
       kind_(kindNow()) {}
 
-// The worker goes first: joined when idle, detached when stuck, its reading kept alive by the
-// call.
+// The worker is joined when idle and detached when stuck; a stuck visit keeps its reading alive
+// through the call.
 MountedVolume::~MountedVolume() = default;
 
 DriveKind MountedVolume::kindNow() const {
