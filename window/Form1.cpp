@@ -14,6 +14,8 @@
 #include "toolkit/Timer.h"
 #include "toolkit/ToolBar.h"
 #include "toolkit/TrackBar.h"
+#include "tray/TrayIcon.h"
+#include "tray/TrayIconReader.h"
 
 namespace zalvek {
 
@@ -23,7 +25,8 @@ TForm1::TForm1(Application& app) : Form(&app, "Form1") {
                  {"FormShow", [this](Component* s) { FormShow(s); }},
                  {"Timer1Timer", [this](Component* s) { Timer1Timer(s); }},
                  {"TrackBar1Change", [this](Component* s) { TrackBar1Change(s); }},
-             });
+             },
+             {{"TTrayIcon", &readTrayIcon}});
   Timer1 = designed<Timer>("Timer1");
   ToolBar1 = designed<ToolBar>("ToolBar1");
   CheckBox1 = designed<CheckBox>("CheckBox1");
@@ -31,6 +34,7 @@ TForm1::TForm1(Application& app) : Form(&app, "Form1") {
   Label84 = designed<Label>("Label84");
   ImageList1 = designed<ImageList>("ImageList1");
   PopupMenu1 = designed<PopupMenu>("PopupMenu1");
+  TrayIcon1 = designed<TTrayIcon>("TrayIcon1");
   scaleTo(app.backend().screenDpi());
 }
 

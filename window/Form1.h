@@ -16,6 +16,7 @@ class Label;
 class Timer;
 class ToolBar;
 class TrackBar;
+class TTrayIcon;
 
 // The main window: 26 drive rows under three headers, the tool bar with the alert switch and the
 // threshold, and the scan timer. Its handlers hold the program's logic.
@@ -40,6 +41,7 @@ class TForm1 : public Form {
   Label* Label84 = nullptr;
   ImageList* ImageList1 = nullptr;
   PopupMenu* PopupMenu1 = nullptr;
+  TTrayIcon* TrayIcon1 = nullptr;
 
  private:
   template <class T>
