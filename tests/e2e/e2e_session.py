@@ -6,6 +6,8 @@ test makes are seen by the program and by nobody else, and every process started
 the namespace even when the test itself is killed.
 """
 
+import ctypes
+import ctypes.util
 import json
 import os
 import shutil
@@ -195,6 +197,11 @@ class Desktop:
             ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
              "org.a11y.Bus.GetAddress"], env=self.env, capture_output=True).returncode == 0)
 
+    def spawn(self, name, cmd):
+        """Starts a helper of the test (a tray host, ...) on this desktop; it ends with close().
+        Its output goes to <name>.log in the work directory."""
+        return self._spawn(name, cmd)
+
     def run_program(self, program, extra_env=None, name="zalvek"):
         env = dict(self.env)
         env.update(extra_env or {})
@@ -254,6 +261,42 @@ class Desktop:
 
     def key(self, *keys):
         self.xdotool("key", *keys)
+
+    def close_window(self, window):
+        """Asks a window to close as the window manager does (WM_DELETE_WINDOW), whatever
+        buttons the window let the window manager draw."""
+        x11 = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11"))
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XInternAtom.restype = ctypes.c_ulong
+        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                   ctypes.c_void_p]
+        x11.XFlush.argtypes = x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+        class ClientMessage(ctypes.Structure):
+            _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                        ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                        ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                        ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+        class Event(ctypes.Union):
+            _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+        display = x11.XOpenDisplay(self.display.encode())
+        if not display:
+            raise RuntimeError(f"cannot open display {self.display}")
+        try:
+            event = Event()
+            event.xclient.type = 33  # ClientMessage
+            event.xclient.window = int(window, 0) if isinstance(window, str) else window
+            event.xclient.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+            event.xclient.format = 32
+            event.xclient.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+            x11.XSendEvent(display, event.xclient.window, 0, 0, ctypes.byref(event))
+            x11.XFlush(display)
+        finally:
+            x11.XCloseDisplay(display)
 
     # --- ending ---
 
