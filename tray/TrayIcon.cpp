@@ -103,10 +103,10 @@ void TTrayIcon::WndProc(Message& message) {
       // wParam, the icon's id, is not looked at: the component has one icon.
       switch (message.lParam) {
         case wm::leftButtonUp:
-          if (onClick_) onClick_(this);
+          raiseEvent(*this, onClick_);
           break;
         case wm::leftButtonDoubleClick:
-          if (onDblClick_) onDblClick_(this);
+          raiseEvent(*this, onDblClick_);
           break;
         case wm::rightButtonUp:
           DoRightClick();
@@ -136,7 +136,7 @@ void TTrayIcon::DoRightClick() {
     if (Application* app = application()) app->processMessages();
     popupMenu_->popup(at.x, at.y);
   }
-  if (onRightClick_) onRightClick_(this, MouseButton::Right, 0, at.x, at.y);
+  raiseEvent(*this, onRightClick_, MouseButton::Right, ShiftState{0}, at.x, at.y);
 }
 
 }  // namespace zalvek

@@ -12,6 +12,7 @@
 #include "platform/sim/SimDrives.h"
 #include "toolkit/Backend.h"
 #include "toolkit/Form.h"
+#include "toolkit/TickScheduler.h"
 
 namespace zalvek {
 
@@ -19,19 +20,20 @@ namespace zalvek {
 // scripted drives, message boxes answered in advance, and a record of beeps and boxes.
 class SimBackend : public Backend {
  public:
-  using Clock = std::chrono::milliseconds;
+  // Virtual time and its spans, in milliseconds.
+  using Millis = std::chrono::milliseconds;
 
   // How the next message box is answered: after `holdFor` of virtual time, during which its own
   // loop goes on handing out ticks, it closes with `answer`.
   struct BoxAnswer {
     MessageBoxResult answer = MessageBoxResult::Ok;
-    Clock holdFor{0};
+    Millis holdFor{0};
   };
 
   struct BoxRecord {
     MessageBoxRequest request;
-    Clock openedAt{0};
-    Clock closedAt{0};
+    Millis openedAt{0};
+    Millis closedAt{0};
     int depth = 0;  // 1 for a box opened from the main loop, 2 inside another box, ...
     bool open = true;
   };
@@ -40,20 +42,20 @@ class SimBackend : public Backend {
   // it closes with `choose` chosen, or with no choice when that is nullptr.
   struct MenuAnswer {
     MenuItem* choose = nullptr;
-    Clock holdFor{0};
+    Millis holdFor{0};
   };
 
   struct MenuRecord {
     const PopupMenu* menu = nullptr;
     Point at;
-    Clock openedAt{0};
-    Clock closedAt{0};
+    Millis openedAt{0};
+    Millis closedAt{0};
     bool open = true;
   };
 
   struct TickRecord {
     const Timer* timer;
-    Clock at;
+    Millis at;
   };
 
   // One call to the notification area: a copy of the record as it was handed over, its tip's
@@ -63,7 +65,7 @@ class SimBackend : public Backend {
     NotifyIconData data;
     std::string tip;
     std::vector<Picture> pictures;
-    Clock at{0};
+    Millis at{0};
     bool accepted = true;
   };
 
@@ -72,7 +74,7 @@ class SimBackend : public Backend {
     unsigned msg = 0;
     std::uintptr_t wParam = 0;
     std::intptr_t lParam = 0;
-    Clock at{0};
+    Millis at{0};
   };
 
   // The message the sim's notification area posts to every message window when it comes back.
@@ -82,11 +84,11 @@ class SimBackend : public Backend {
   ~SimBackend() override;
 
   // --- stepping the loop ---
-  Clock now() const { return now_; }
+  Millis now() const { return now_; }
   // Dispatches posted messages and due ticks until nothing is left to do at the current time.
   void runUntilIdle();
   // Moves the clock forward, handing out each tick when it falls due.
-  void advance(Clock duration);
+  void advance(Millis duration);
   // Queues a message (a window-system event); it runs from the loop, modal boxes' loops too.
   void post(std::function<void()> message);
   // Queues a user action on the program's windows: while a modal box is open the windows take
@@ -135,7 +137,7 @@ class SimBackend : public Backend {
   const std::vector<TickRecord>& ticks() const { return ticks_; }
   bool armed(const Timer& timer) const { return timers_.count(&timer) != 0; }
   // When the timer's next tick falls due; only meaningful while it is armed.
-  Clock dueAt(const Timer& timer) const;
+  Millis dueAt(const Timer& timer) const;
   bool quitRequested() const { return quit_; }
   const std::vector<ShellCall>& shellCalls() const { return shellCalls_; }
   // The icons in the notification area now, by window and id, with the record last applied.
@@ -147,7 +149,7 @@ class SimBackend : public Backend {
   const std::vector<PostedMessage>& defaultProcessed() const { return defaultProcessed_; }
   std::size_t liveMessageWindows() const { return messageWindows_.size(); }
   // When the application's window was made the foreground window.
-  const std::vector<Clock>& foregroundRequests() const { return foregrounds_; }
+  const std::vector<Millis>& foregroundRequests() const { return foregrounds_; }
 
   // --- Backend ---
   std::unique_ptr<ControlPeer> createPeer(Form&) override { return nullptr; }
@@ -162,7 +164,7 @@ class SimBackend : public Backend {
   void processMessages() override { runUntilIdle(); }
   StartRequest startRequest() override { return startRequest_; }
   bool startTimer(Timer& timer, std::chrono::milliseconds interval) override;
-  void stopTimer(Timer& timer) override { timers_.erase(&timer); }
+  void stopTimer(Timer& timer) override;
   MessageBoxResult messageBox(const MessageBoxRequest& request) override;
   MenuItem* popupMenu(PopupMenu& menu, Point at) override;
   IconHandle createIcon(const std::vector<Picture>& images) override;
@@ -184,23 +186,23 @@ class SimBackend : public Backend {
   FrameExtents frameExtents() override { return {4, 23, 4, 4}; }
 
  private:
-  struct TimerState {
-    Clock interval;
-    Clock dueAt;
-    bool pending = false;
-    unsigned long long order = 0;  // arming order, for ticks due at the same moment
+  // When an armed timer next falls due on the virtual clock; which tick goes out is the
+  // scheduler's.
+  struct Deadline {
+    Millis interval;
+    Millis dueAt;
   };
 
   bool dispatchOne();
   void markDueTimers();
-  void runUntil(Clock target);
+  void runUntil(Millis target);
 
   Application* app_ = nullptr;
-  Clock now_{0};
+  Millis now_{0};
   std::deque<std::function<void()>> posted_;
   std::deque<std::function<void()>> input_;
-  std::map<const Timer*, TimerState> timers_;
-  unsigned long long armings_ = 0;
+  std::map<Timer*, Deadline, std::less<>> timers_;  // std::less<>: looked up by const Timer*
+  TickScheduler scheduler_;
   bool timersAvailable_ = true;
   std::deque<BoxAnswer> boxAnswers_;
   std::vector<BoxRecord> boxes_;
@@ -226,7 +228,7 @@ class SimBackend : public Backend {
   std::vector<ShellCall> shellCalls_;
   bool shellAccepts_ = true;
   std::optional<Point> cursor_ = Point{};
-  std::vector<Clock> foregrounds_;
+  std::vector<Millis> foregrounds_;
 };
 
 }  // namespace zalvek

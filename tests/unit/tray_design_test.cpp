@@ -97,7 +97,7 @@ TEST(TrayIconDesign, ARightClickHandledLateLetsTheDuePassRunBeforeTheMenuOpens) 
   EXPECT_EQ(p.sim.menus()[0].openedAt, 6001ms);
   EXPECT_EQ(menusAtPass, (std::vector<std::size_t>{0, 0})) << "the second pass ran first";
   ASSERT_EQ(p.sim.ticks().size(), 2u);
-  EXPECT_EQ(p.sim.foregroundRequests(), (std::vector<SimBackend::Clock>{6001ms}));
+  EXPECT_EQ(p.sim.foregroundRequests(), (std::vector<SimBackend::Millis>{6001ms}));
 }
 
 TEST(TrayIconDesign, TheIconComesBackWithTheNotificationArea) {
