@@ -17,6 +17,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import traceback
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 INSIDE_MARK = "ZALVEK_E2E_INSIDE"
@@ -308,6 +309,17 @@ class Desktop:
             with open(self.log_path, errors="replace") as f:
                 return f.read()[-4000:]
         return ""
+
+    def report_failure(self, out, name):
+        """After a failed case: the traceback, a screenshot e2e-<name>-failed.png in `out`, and
+        the end of the program's output."""
+        traceback.print_exc()
+        if self.display:
+            try:
+                print("screenshot:", self.screenshot(os.path.join(out, f"e2e-{name}-failed.png")))
+            except Exception:
+                pass
+        print("--- program output ---\n" + self.program_log())
 
     def close(self):
         for name, proc in reversed(self.procs):

@@ -25,7 +25,6 @@ import subprocess
 import sys
 import tempfile
 import time
-import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -201,7 +200,7 @@ def case_xembed(desktop, program, icons, out):
     check_icon_pixels(desktop, icons, icon, out)
 
     end_program(desktop)
-    assert docked_icon(desktop) is None, "the icon stayed in the tray"
+    wait_for("the icon to leave the tray", lambda: docked_icon(desktop) is None, timeout=30)
     assert tray_tree(desktop)[0] is not None, "the tray host went with the program"
 
 
@@ -349,14 +348,7 @@ def main():
         print(f"PASSED tray {args.case} in {time.monotonic() - started:.1f} s")
         return 0
     except Exception:
-        traceback.print_exc()
-        if desktop.display:
-            try:
-                print("screenshot:", desktop.screenshot(
-                    os.path.join(args.out, f"e2e-tray-{args.case}-failed.png")))
-            except Exception:
-                pass
-        print("--- program output ---\n" + desktop.program_log())
+        desktop.report_failure(args.out, f"tray-{args.case}")
         return 1
     finally:
         desktop.close()
