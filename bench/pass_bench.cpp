@@ -18,7 +18,7 @@ void BM_PassOver24Drives(benchmark::State& state) {
     const auto n = static_cast<std::uint32_t>(letter - 'C' + 1);
     // Below 1% free, or above half free; the threshold is 5%.
     const std::uint32_t free = alerting ? 1000000u * n : 2000000000u + 1000000u * n;
-    p.disk(letter, free, 4000000000u - 1000u * n, zalvek::DRIVE_FIXED, "VOLUME");
+    p.disk(letter, free, 4000000000u - 1000u * n, zalvek::DriveKind::Fixed, "VOLUME");
   }
   p.drives().setRecording(false);
   p.start();

@@ -1,23 +1,21 @@
 #include "scan/StatusColours.h"
 
-#include "toolkit/DriveQueries.h"
-
 namespace zalvek {
 
 Colour textColour(bool belowThreshold) {
   return belowThreshold ? colours::red : colours::green;
 }
 
-bool kindMayAlert(unsigned driveKind) {
-  return driveKind != DRIVE_CDROM;
+bool kindMayAlert(DriveKind driveKind) {
+  return driveKind != DriveKind::CdRom;
 }
 
-Colour normalBarColour(unsigned driveKind) {
+Colour normalBarColour(DriveKind driveKind) {
   switch (driveKind) {
-    case DRIVE_UNKNOWN:
-    case DRIVE_NO_ROOT_DIR:
+    case DriveKind::Unknown:
+    case DriveKind::NoRootDir:
       return colours::grey;
-    case DRIVE_REMOTE:
+    case DriveKind::Remote:
       return colours::yellow;
     default:
       return colours::lime;

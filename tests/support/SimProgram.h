@@ -46,7 +46,7 @@ struct SimProgram {
   ProgressBar& bar(char letter) { return *form->rows.bar(letter - '@'); }
 
   // A drive of `total` clusters of 4096 bytes, `free` of them free.
-  void disk(char letter, std::uint32_t free, std::uint32_t total, unsigned kind = DRIVE_FIXED,
+  void disk(char letter, std::uint32_t free, std::uint32_t total, DriveKind kind = DriveKind::Fixed,
             std::string label = {}) {
     drives().set(letter, {8, 512, free, total}, kind, std::move(label));
   }

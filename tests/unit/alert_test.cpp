@@ -21,7 +21,7 @@ class AlertTest : public ::testing::Test {
  protected:
   void pass() { p.pass(); }
   // A drive of 100 clusters with `freePercent` of them free.
-  void disk(char letter, std::uint32_t freePercent, unsigned kind = DRIVE_FIXED) {
+  void disk(char letter, std::uint32_t freePercent, DriveKind kind = DriveKind::Fixed) {
     p.disk(letter, freePercent, 100, kind);
   }
   void setThreshold(int t) { p.form->TrackBar1->setPosition(t); }
@@ -94,21 +94,21 @@ TEST_F(AlertTest, AlertingDriveBeepsTurnsItsBarRedAndShowsTheAlertPicture) {
 
 TEST_F(AlertTest, ADriveThatDoesNotAlertTakesTheColourOfItsKind) {
   struct Case {
-    unsigned kind;
+    DriveKind kind;
     Colour bar;
   };
   const Case cases[] = {
-      {DRIVE_UNKNOWN, colours::grey},   {DRIVE_NO_ROOT_DIR, colours::grey},
-      {DRIVE_REMOVABLE, colours::lime}, {DRIVE_FIXED, colours::lime},
-      {DRIVE_REMOTE, colours::yellow},  {DRIVE_CDROM, colours::lime},
-      {DRIVE_RAMDISK, colours::lime},
+      {DriveKind::Unknown, colours::grey},   {DriveKind::NoRootDir, colours::grey},
+      {DriveKind::Removable, colours::lime}, {DriveKind::Fixed, colours::lime},
+      {DriveKind::Remote, colours::yellow},  {DriveKind::CdRom, colours::lime},
+      {DriveKind::RamDisk, colours::lime},
   };
   char letter = 'C';
   for (const Case& c : cases) disk(letter++, 50, c.kind);
   pass();
   letter = 'C';
   for (const Case& c : cases) {
-    EXPECT_EQ(p.bar(letter).colour(), c.bar) << "kind " << c.kind;
+    EXPECT_EQ(p.bar(letter).colour(), c.bar) << "kind " << static_cast<unsigned>(c.kind);
     EXPECT_EQ(textColourOf(letter), colours::green);
     ++letter;
   }
@@ -117,17 +117,17 @@ TEST_F(AlertTest, ADriveThatDoesNotAlertTakesTheColourOfItsKind) {
 }
 
 TEST_F(AlertTest, NetworkDriveIsYellowWhenFineAndRedInAlert) {
-  disk('Z', 50, DRIVE_REMOTE);
+  disk('Z', 50, DriveKind::Remote);
   pass();
   EXPECT_EQ(p.bar('Z').colour(), colours::yellow);
-  disk('Z', 2, DRIVE_REMOTE);
+  disk('Z', 2, DriveKind::Remote);
   pass();
   EXPECT_EQ(p.bar('Z').colour(), colours::red);
   EXPECT_EQ(p.sim.beeps().size(), 1u);
 }
 
 TEST_F(AlertTest, CdRomTurnsRedButNeverAlerts) {
-  disk('C', 0, DRIVE_CDROM);
+  disk('C', 0, DriveKind::CdRom);
   disk('D', 50);
   pass();
   EXPECT_EQ(textColourOf('C'), colours::red);
@@ -140,7 +140,7 @@ TEST_F(AlertTest, AlertSwitchOtherThanTickedLeavesTheTextsRedAndRaisesNothing) {
   for (CheckState off : {CheckState::Unchecked, CheckState::Grayed}) {
     SimProgram q;
     q.disk('C', 4, 100);
-    q.disk('D', 3, 100, DRIVE_REMOTE);
+    q.disk('D', 3, 100, DriveKind::Remote);
     q.form->CheckBox1->setState(off);
     q.pass();
     EXPECT_EQ(q.rate('C').textColour(), colours::red);
