@@ -4,11 +4,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/win32/Win32Fonts.h"
 #include "platform/win32/Win32Icons.h"
+#include "platform/win32/Win32MessageWindows.h"
+#include "platform/win32/Win32NotificationArea.h"
 #include "platform/win32/Win32Timers.h"
 #include "platform/win32/Win32Window.h"
 #include "toolkit/Backend.h"
@@ -18,7 +21,8 @@ namespace zalvek {
 class Win32ControlPeer;
 
 // The Windows backend: a window or common control for each control, a GetMessage loop, SetTimer
-// timers, MessageBoxW boxes and TrackPopupMenu menus. A hidden top-level window of its own takes
+// timers, MessageBoxW boxes, TrackPopupMenu menus, hidden message windows and the notification
+// area through Shell_NotifyIconA. A hidden top-level window of its own takes
 // the timers' messages and the system's broadcasts (regional settings changed, end of the session).
 // The drive queries and the decimal symbol come from outside, as on the other desktops.
 class Win32Backend : public Backend, private Win32Window {
@@ -50,6 +54,25 @@ class Win32Backend : public Backend, private Win32Window {
     return icons_.create(images);
   }
   void destroyIcon(IconHandle handle) override { icons_.destroy(handle); }
+
+  WindowHandle createMessageWindow(MessageWindow& window) override;
+  void destroyMessageWindow(WindowHandle window) override { messageWindows_.destroy(window); }
+  bool postMessage(WindowHandle window, unsigned msg, std::uintptr_t wParam,
+                   std::intptr_t lParam) override {
+    return messageWindows_.post(window, msg, wParam, lParam);
+  }
+  std::intptr_t defWindowProc(WindowHandle window, const Message& message) override {
+    return messageWindows_.defaultProc(window, message);
+  }
+
+  bool notifyIcon(NotifyIconMessage message, const NotifyIconData& data) override {
+    return notificationArea_.notify(message, data);
+  }
+  unsigned taskbarCreatedMessage() override {
+    return Win32NotificationArea::taskbarCreatedMessage();
+  }
+  std::optional<Point> cursorPos() override;
+  void setForegroundWindow() override;
   void beep(unsigned type) override;
   std::string decimalSymbol() override { return decimalSymbol_(); }
   DriveQueries& drives() override { return drives_; }
@@ -85,6 +108,8 @@ class Win32Backend : public Backend, private Win32Window {
   std::unique_ptr<Win32Timers> timers_;
   Win32Fonts fonts_;
   Win32Icons icons_;
+  Win32MessageWindows messageWindows_;
+  Win32NotificationArea notificationArea_;
   std::vector<Win32ControlPeer*> pending_;
   bool showPosted_ = false;
   int modalDepth_ = 0;  // message boxes open

@@ -1,7 +1,7 @@
 // The popup menu on TrackPopupMenu: what the open menu shows, read back from its window while a
 // timer of the program goes on ticking inside the menu's loop, and what the keyboard chooses.
 
-#include "platform/win32/Win32DriveKinds.h"
+#include <windows.h>
 //
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // show against what the controls hold, read back as a user's tools would (window texts,
 // control messages, pixels).
 
-#include "platform/win32/Win32DriveKinds.h"
+#include <windows.h>
 //
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -38,8 +38,8 @@ using test::pumpFor;
 class Win32Program : public ::testing::Test {
  protected:
   void SetUp() override {
-    drives.set('C', {8, 512, 1269531, 4882812}, DRIVE_FIXED, "DATA");
-    drives.set('D', {8, 512, 100, 1000}, DRIVE_REMOTE, "PARTAGE");
+    drives.set('C', {8, 512, 1269531, 4882812}, DriveKind::Fixed, "DATA");
+    drives.set('D', {8, 512, 100, 1000}, DriveKind::Remote, "PARTAGE");
     app.setTitle("ZALVEK");
     form = new TForm1(app);
     form->show();
@@ -226,8 +226,8 @@ TEST_F(Win32Program, TheWindowsIconShowsTheAlertPictureWhileADriveAlerts) {
     ASSERT_NE(iconOf(which), nullptr);
     EXPECT_EQ(pixelsOffPicture(iconOf(which), pictures::imageListPicture(0), face), 0);
   }
-  drives.set('E', {8, 512, 40, 1000}, DRIVE_FIXED, "PLEIN");  // 4% free
-  pumpFor(backend, 5300);                                     // the next pass
+  drives.set('E', {8, 512, 40, 1000}, DriveKind::Fixed, "PLEIN");  // 4% free
+  pumpFor(backend, 5300);                                          // the next pass
   for (WPARAM which : {ICON_BIG, ICON_SMALL}) {
     ASSERT_NE(iconOf(which), nullptr);
     EXPECT_EQ(pixelsOffPicture(iconOf(which), pictures::imageListPicture(1), face), 0);
