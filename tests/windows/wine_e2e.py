@@ -1,46 +1,71 @@
 """The real zalvek.exe under Wine, as a user would run it: a fresh Wine prefix whose drive letters
-point at tmpfs mounts of chosen sizes (in a private mount namespace), Xvfb with openbox, French
-number settings. The window is read back with zalvek_probe.exe, a small program of ours run under
-the same Wine, and every row's texts must be, byte for byte, what the program writes for the
-counts Wine gives; a screenshot is kept.
+point at tmpfs mounts of chosen sizes (in a private mount namespace), Xvfb with openbox and a
+notification area (an XEmbed tray host, xembed_tray.py), French number settings. The window is
+read back with zalvek_probe.exe, a small program of ours run under the same Wine, and by the
+pixels of screenshots; the user's part is played with xdotool.
+
+  rows     every row's texts, byte for byte what the program writes for the counts Wine gives
+  colours  green texts and status colours of the bars, the normal picture in the window's icon
+  tray     the icon docked in the tray host with the program's picture and its tooltip
+  menu     a right click on the icon opens the popup menu at the pointer
+  layout   a double click on the icon lays the rows out again
+  alert    a drive filled past the threshold: red texts and bar, the alert picture in the
+           window's icon and in the tray
+  quit     "&Quitter" from the icon's menu ends the program with exit code 0; the icon goes
 
 Usage: wine_e2e.py --prefix BUILT_PREFIX --program zalvek.exe --probe zalvek_probe.exe --out DIR
-Needs root (mounts); skips with exit code 77 without it or without Wine or Xvfb.
+Needs root (mounts); skips with exit code 77 without it or without Wine or Xvfb. Screenshots go
+to DIR/e2e-windows*.png.
 """
 
 import argparse
 import json
 import os
+import queue
 import re
 import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 from expected_rows import FIXED, comment  # noqa: E402  the rules, written a second time
+from e2e_session import Screen  # noqa: E402
+import xpm_picture  # noqa: E402
 
 SKIP = 77
 INSIDE = "ZALVEK_WINE_E2E_INSIDE"
 WINE_RUN = os.path.join(HERE, "wine-run")
 SEP = ","
 MIB = 1024 * 1024
+PASS_WAIT = 90  # seconds; passes come every 5 s, but a loaded machine lags far behind
+TIP = "Zalvek disques actif"
+RATE = re.compile(r"^(-?\d+)%libre$")
 
 # The drives the test makes: letter, tmpfs size, bytes to fill, volume label (Wine reads it
 # from .windows-label in the drive's root). Wine reports each as a fixed disk.
 DRIVES = [
-    ("D", "64m", 20 * MIB, "DONNÉES"),     # a label outside ASCII
+    ("D", "64m", 20 * MIB, "DONNÉES"),     # a label outside ASCII; filled past the threshold later
     ("E", "512k", 0, ""),                  # at most 1 000 000 bytes: no size text at all
     ("F", "3g", 0, "SAUVEGARDE"),          # gigabyte form
-    ("G", "1200m", 1100 * MIB, "PLEIN"),   # 8% free
+    ("G", "1200m", 1100 * MIB, "PLEIN"),   # 8% free: above the threshold of 5
 ]
+ALERT_FILL = 42 * MIB  # D: 62 MiB of 64 used, under 5% free
+
+# Colours as the screen shows them (red, green, blue).
+GREEN, RED, LIME, BLACK = (0, 128, 0), (255, 0, 0), (0, 255, 0), (0, 0, 0)
 
 
 def skip(reason):
     print(f"SKIPPED: {reason}", flush=True)
     sys.exit(SKIP)
+
+
+def step(what):
+    print(f"--- {what}", flush=True)
 
 
 def enter_namespace():
@@ -51,16 +76,21 @@ def enter_namespace():
         return
     if os.geteuid() != 0:
         skip("the end-to-end test mounts filesystems in a private namespace and needs root")
-    missing = [t for t in ["wine", "wineserver", "Xvfb", "openbox", "unshare", "mount", "import"]
+    missing = [t for t in ["wine", "wineserver", "Xvfb", "openbox", "unshare", "mount", "import",
+                           "xdotool", "xprop", "xwininfo"]
                if shutil.which(t) is None]
     if missing:
         skip("missing tools (bash scripts/install-deps): " + " ".join(missing))
+    try:
+        import Xlib  # noqa: F401  the tray host's
+    except ImportError:
+        skip("python3-xlib is missing (bash scripts/install-deps)")
     os.environ[INSIDE] = "1"
     os.execvp("unshare", ["unshare", "--mount", "--pid", "--fork", "--kill-child",
                           "--mount-proc", sys.executable] + sys.argv)
 
 
-def wait_for(what, check, timeout=90.0, interval=0.5):
+def wait_for(what, check, timeout=PASS_WAIT, interval=0.5):
     deadline = time.monotonic() + timeout
     last = None
     while True:
@@ -72,7 +102,7 @@ def wait_for(what, check, timeout=90.0, interval=0.5):
             last = error
         if time.monotonic() > deadline:
             raise AssertionError(f"timed out after {timeout:.0f} s waiting for {what}"
-                                 + (f" (last: {last})" if last else ""))
+                                 + (f" (last: {last!r})" if last else ""))
         time.sleep(interval)
 
 
@@ -81,11 +111,18 @@ class Wine:
         self.prefix, self.env = prefix, env
 
     def run(self, *args, check=True):
-        out = subprocess.run([WINE_RUN, self.prefix] + list(args), env=self.env,
-                             cwd=os.path.join(self.prefix, "drive_c"), capture_output=True)
-        if check and out.returncode != 0:
-            raise AssertionError(f"{args} failed: {out.stderr.decode(errors='replace')}")
-        return out.stdout.decode("utf-8")
+        # Output through files, not pipes: a Wine process may start the desktop process
+        # (explorer.exe), which inherits its standard handles and lives on; a pipe would then
+        # never reach its end.
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            code = subprocess.run([WINE_RUN, self.prefix] + list(args), env=self.env,
+                                  cwd=os.path.join(self.prefix, "drive_c"), stdout=out,
+                                  stderr=err, timeout=120).returncode
+            out.seek(0)
+            err.seek(0)
+            if check and code != 0:
+                raise AssertionError(f"{args} failed: {err.read().decode(errors='replace')}")
+            return out.read().decode("utf-8")
 
     def start(self, *args):
         return subprocess.Popen([WINE_RUN, self.prefix] + list(args), env=self.env,
@@ -95,22 +132,86 @@ class Wine:
     def json_lines(self, *args):
         return [json.loads(line) for line in self.run(*args).splitlines() if line.strip()]
 
+    def probe(self, what):
+        return self.json_lines(r"C:\zalvek\zalvek_probe.exe", what)
 
-def start_display(env):
-    read, write = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
-                             "-nolisten", "tcp"], pass_fds=[write],
-                            stderr=subprocess.DEVNULL)
-    os.close(write)
-    number = b""
-    while not number.endswith(b"\n"):
-        chunk = os.read(read, 16)
-        if not chunk:
-            raise AssertionError("Xvfb did not start")
-        number += chunk
-    env["DISPLAY"] = ":" + number.decode().strip()
-    subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    return xvfb
+
+class Desktop:
+    """Xvfb with openbox and the XEmbed tray host; xdotool, xprop and screenshots on it."""
+
+    def __init__(self, env, workdir):
+        self.env, self.workdir = env, workdir
+        read, write = os.pipe()
+        subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
+                          "-nolisten", "tcp"], pass_fds=[write], stderr=subprocess.DEVNULL)
+        os.close(write)
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(read, 16)
+            if not chunk:
+                raise AssertionError("Xvfb did not start")
+            number += chunk
+        env["DISPLAY"] = ":" + number.decode().strip()
+        subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL,
+                         stderr=subprocess.DEVNULL)
+        self.tray_lines = queue.Queue()
+        self.tray = subprocess.Popen([sys.executable, os.path.join(HERE, "xembed_tray.py")],
+                                     env=env, stdout=subprocess.PIPE, text=True)
+        threading.Thread(target=self._read_tray, daemon=True).start()
+        self.tray_event("ready", 30)
+
+    def _read_tray(self):
+        for line in self.tray.stdout:
+            self.tray_lines.put(line.strip())
+
+    def tray_event(self, kind, timeout=PASS_WAIT):
+        """The tray host's next line of that kind ("docked 0x..."): its window, or "" for ready."""
+        deadline = time.monotonic() + timeout
+        while True:
+            try:
+                line = self.tray_lines.get(timeout=max(0.1, deadline - time.monotonic()))
+            except queue.Empty:
+                raise AssertionError(f"the tray host said no '{kind}' in {timeout} s") from None
+            if line.split()[0] == kind:
+                return line.split()[1] if " " in line else ""
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool"] + list(args), env=self.env, check=True, timeout=30)
+
+    def geometry(self, window):
+        """(x, y, width, height) of an X window on the screen."""
+        out = subprocess.run(["xwininfo", "-id", window], env=self.env, capture_output=True,
+                             text=True, timeout=30, check=True).stdout
+        values = dict(line.strip().split(":", 1) for line in out.splitlines() if ":" in line)
+        return tuple(int(values[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y",
+                                              "Width", "Height"))
+
+    def window_icons(self, window):
+        """The window's _NET_WM_ICON: a list of (width, height, ARGB pixels row by row)."""
+        out = subprocess.run(["xprop", "-id", window, "-notype", "-f", "_NET_WM_ICON", "32c",
+                              "_NET_WM_ICON"], env=self.env, capture_output=True, text=True,
+                             timeout=30).stdout
+        values = [int(v) for v in out.partition("=")[2].replace(",", " ").split()]
+        icons = []
+        while len(values) >= 2:
+            w, h = values[0], values[1]
+            icons.append((w, h, values[2:2 + w * h]))
+            values = values[2 + w * h:]
+        return icons
+
+    def program_window(self):
+        out = subprocess.run(["xdotool", "search", "--name", "^ZALVEK$"], env=self.env,
+                             capture_output=True, text=True, timeout=30).stdout.split()
+        return out[0] if out else None
+
+    def screen(self, keep=None):
+        path = os.path.join(self.workdir, "screen.ppm")
+        subprocess.run(["import", "-silent", "-window", "root", "-depth", "8", path],
+                       env=self.env, check=True, timeout=60)
+        if keep:
+            subprocess.run(["convert", path, keep], check=True, timeout=60)
+            print(f"screenshot: {keep}", flush=True)
+        return Screen(path)
 
 
 def make_drives(work, prefix):
@@ -122,15 +223,18 @@ def make_drives(work, prefix):
         os.makedirs(point)
         subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size}", "tmpfs", point], check=True)
         if fill:
-            with open(os.path.join(point, "filler"), "wb") as f:
-                f.truncate(0)
-                block = b"\xA5" * MIB
-                for _ in range(fill // MIB):
-                    f.write(block)
+            write_file(os.path.join(point, "filler"), fill)
         if label:
             with open(os.path.join(point, ".windows-label"), "w", encoding="utf-8") as f:
                 f.write(label)
         os.symlink(point, os.path.join(devices, letter.lower() + ":"))
+
+
+def write_file(path, size):
+    with open(path, "wb") as f:
+        block = b"\xA5" * MIB
+        for _ in range(size // MIB):
+            f.write(block)
 
 
 def french_numbers(wine):
@@ -138,10 +242,16 @@ def french_numbers(wine):
              "/f")
 
 
-def rows_of(controls):
-    """{letter: (rate text, comment text, bar position)} from the probe's list of controls,
-    each row's controls found by their common top edge."""
-    page = [c for c in controls if c.get("parent") == "ZalvekPage"]
+# --- the window as the probe reads it ---
+
+def page_controls(controls):
+    return [c for c in controls if c.get("parent") == "ZalvekPage"]
+
+
+def row_controls(controls):
+    """{letter: (letter label, rate label, comment label, bar)} of the probe's controls, each
+    row's controls found by their common top edge."""
+    page = page_controls(controls)
     letters = {c["top"]: c["text"] for c in page
                if c["class"] == "Static" and len(c["text"]) == 1 and c["text"].isupper()}
     rows = {}
@@ -151,8 +261,14 @@ def rows_of(controls):
         bars = [c for c in page if c["class"] == "msctls_progress32" and c["top"] == top]
         if len(texts) != 3 or len(bars) != 1:
             raise AssertionError(f"row {letter}: {len(texts)} labels, {len(bars)} bars")
-        rows[letter] = (texts[1]["text"], texts[2]["text"], bars[0]["position"])
+        rows[letter] = (texts[0], texts[1], texts[2], bars[0])
     return rows
+
+
+def rows_of(controls):
+    """{letter: (rate text, comment text, bar position)}."""
+    return {letter: (rate["text"], note["text"], bar["position"])
+            for letter, (_, rate, note, bar) in row_controls(controls).items()}
 
 
 def expected_rows(drives):
@@ -198,6 +314,192 @@ def check_wine_counts(drives, work):
         assert not by_letter[letter]["present"], letter
 
 
+def settle_rows(wine):
+    """Waits until every row shows what the drives give, and returns the rows."""
+    drives = wine.probe("drives")
+    want = expected_rows(drives)
+    c_drive = next(d for d in drives if d["root"] == "C:\\")
+
+    def settled():
+        shown = rows_of(wine.probe("window"))
+        want["C"] = row_of_c(c_drive, shown["C"])
+        return shown if shown == want else None
+
+    try:
+        return wait_for("every row as the drives give it", settled)
+    except AssertionError:
+        shown = rows_of(wine.probe("window"))
+        for letter in sorted(set(want) | set(shown)):
+            if want.get(letter) != shown.get(letter):
+                print(f"{letter}: shown {shown.get(letter)!r}\n   want  {want.get(letter)!r}")
+        raise
+
+
+# --- pixels ---
+
+def on_screen(form, control):
+    """A control's rectangle on the screen: (x, y, width, height)."""
+    return (form["clientLeft"] + control["left"], form["clientTop"] + control["top"],
+            control["width"], control["height"])
+
+
+def colour_count(screen, rect, colour):
+    x, y, w, h = rect
+    return sum(screen.pixel(i, j) == colour for i in range(x, x + w) for j in range(y, y + h))
+
+
+def empty_part_pixel(screen, form, bar):
+    """A pixel of the bar's empty (free) part, just inside its right edge, half-way down."""
+    x, y, w, h = on_screen(form, bar)
+    assert bar["position"] < 100, "a full bar has no empty part"
+    return screen.pixel(x + w - 3, y + h // 2)
+
+
+def text_colour(screen, form, label):
+    """GREEN or RED, whichever the label's text is drawn in; fails when both or neither."""
+    rect = on_screen(form, label)
+    green, red = colour_count(screen, rect, GREEN), colour_count(screen, rect, RED)
+    assert (green > 10) != (red > 10), f"{label['text']!r}: {green} green, {red} red pixels"
+    return GREEN if green > 10 else RED
+
+
+def picture_at(screen, x, y, picture):
+    """Whether the picture (an XPM source, ARGB) is drawn with its top-left corner at (x, y):
+    every opaque pixel in its colour."""
+    w, h, pixels = picture
+    for j in range(h):
+        for i in range(w):
+            p = pixels[j * w + i]
+            if p >> 24 and screen.pixel(x + i, y + j) != ((p >> 16) & 255, (p >> 8) & 255, p & 255):
+                return False
+    return True
+
+
+def picture_in(screen, rect, picture):
+    """Whether the picture is drawn somewhere inside the rectangle."""
+    x, y, w, h = rect
+    pw, ph, _ = picture
+    return any(picture_at(screen, x + i, y + j, picture)
+               for j in range(h - ph + 1) for i in range(w - pw + 1))
+
+
+def window_icon_is(desktop, name):
+    """Whether the window's icon, as the window manager gets it, is the 16x16 picture of the
+    image list. (Wine answers WM_GETICON only within the process, so the probe cannot ask; and
+    the window class's icon, which shows until the window has an icon of its own, has a 32x32
+    image besides.)"""
+    icons = desktop.window_icons(desktop.program_window())
+    return bool(icons) and all(xpm_picture.same_picture(i, xpm_picture.load(name)) for i in icons)
+
+
+# --- the cases ---
+
+def check_colours(wine, desktop, out):
+    step("colours")
+    controls = wine.probe("window")
+    form = controls[0]
+    screen = desktop.screen(os.path.join(out, "e2e-windows.png"))
+    viewport = next(c for c in controls if c["class"] == "ZalvekViewport")
+    for letter, (_, rate, note, bar) in sorted(row_controls(controls).items()):
+        if bar["top"] + bar["height"] > viewport["top"] + viewport["clientHeight"]:
+            continue  # scrolled out of view
+        if RATE.match(rate["text"]):
+            assert text_colour(screen, form, rate) == GREEN, letter
+            assert text_colour(screen, form, note) == GREEN, letter
+            assert empty_part_pixel(screen, form, bar) == LIME, letter  # fixed disks
+        elif rate["text"] == "...absent...":
+            assert empty_part_pixel(screen, form, bar) == BLACK, letter
+    wait_for("the normal picture in the window's icon",
+             lambda: window_icon_is(desktop, "information-16"), timeout=30)
+
+
+def check_tray(wine, desktop, icon_window, out):
+    step("tray icon and tooltip")
+    rect = desktop.geometry(icon_window)
+    desktop.xdotool("mousemove", "--sync", "700", "700")
+    screen = desktop.screen(os.path.join(out, "e2e-windows-tray.png"))
+    assert picture_in(screen, rect, xpm_picture.load("information-16")), (
+        f"the docked icon at {rect} does not show the program's picture")
+    x, y, w, h = rect
+    desktop.xdotool("mousemove", "--sync", str(x + w // 2), str(y + h // 2))
+    tips = wait_for("the icon's tooltip",
+                    lambda: [t for t in wine.probe("tips") if t["text"]], timeout=30)
+    assert [t["text"] for t in tips] == [TIP], tips
+    desktop.xdotool("mousemove", "--sync", "700", "700")
+
+
+def check_menu(wine, desktop, icon_window, out):
+    step("menu at the pointer")
+    x, y, w, h = desktop.geometry(icon_window)
+    pointer = (x + w // 2, y + h // 2)
+    desktop.xdotool("mousemove", "--sync", *map(str, pointer), "click", "3")
+    menus = wait_for("the popup menu", lambda: wine.probe("menus"), timeout=30)
+    desktop.screen(os.path.join(out, "e2e-windows-menu.png"))
+    assert len(menus) == 1, menus
+    assert (menus[0]["left"], menus[0]["top"]) == pointer, (menus, pointer)
+    desktop.xdotool("key", "Escape")
+    wait_for("the menu to close", lambda: not wine.probe("menus"), timeout=30)
+
+
+def c_rate(wine):
+    return rows_of(wine.probe("window"))["C"][0]
+
+
+def check_double_click(wine, desktop, icon_window):
+    """A double click on the icon runs the layout: the rows read "inconnu" until the next pass.
+    A pass may come between the click and the reading; then the click is tried again."""
+    step("double click lays the rows out")
+    x, y, w, h = desktop.geometry(icon_window)
+    for _ in range(5):
+        wait_for("a pass", lambda: RATE.match(c_rate(wine)))
+        desktop.xdotool("mousemove", "--sync", str(x + w // 2), str(y + h // 2),
+                        "click", "--repeat", "2", "--delay", "80", "1")
+        if c_rate(wine) == "inconnu":
+            wait_for("the next pass", lambda: RATE.match(c_rate(wine)))
+            return
+    raise AssertionError("a double click on the icon never showed the rows laid out again")
+
+
+def check_alert(wine, desktop, work, icon_window, out):
+    step("alert")
+    write_file(os.path.join(work, "drive-d", "more"), ALERT_FILL)
+    settle_rows(wine)
+    controls = wine.probe("window")
+    form = controls[0]
+    _, rate, note, bar = row_controls(controls)["D"]
+    assert int(RATE.match(rate["text"]).group(1)) < 5, rate
+    wait_for("the alert picture in the window's icon",
+             lambda: window_icon_is(desktop, "alert-16"), timeout=30)
+    rect = desktop.geometry(icon_window)
+    screen = wait_for("the alert picture in the tray", lambda: (
+        lambda s: s if picture_in(s, rect, xpm_picture.load("alert-16")) else None)(
+            desktop.screen()), timeout=30)
+    desktop.screen(os.path.join(out, "e2e-windows-alert.png"))
+    assert text_colour(screen, form, rate) == RED
+    assert text_colour(screen, form, note) == RED
+    assert empty_part_pixel(screen, form, bar) == RED
+
+
+def check_quit(wine, desktop, program, icon_window):
+    step("quit from the menu")
+    x, y, w, h = desktop.geometry(icon_window)
+    desktop.xdotool("mousemove", "--sync", str(x + w // 2), str(y + h // 2), "click", "3")
+    wait_for("the popup menu", lambda: wine.probe("menus"), timeout=30)
+    desktop.xdotool("key", "q")  # the access key of "&Quitter"
+    code = program.wait(timeout=60)
+    assert code == 0, f"exit code {code}"
+    assert desktop.tray_event("gone", 30) == icon_window
+
+
+def report_failure(desktop, program, out):
+    state = "running" if program.poll() is None else f"ended with {program.returncode}"
+    print(f"the program is {state}", flush=True)
+    try:
+        desktop.screen(os.path.join(out, "e2e-windows-failure.png"))
+    except Exception as error:  # the display may be what failed
+        print(f"no screenshot: {error}", flush=True)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--prefix", required=True)
@@ -208,53 +510,54 @@ def main():
     enter_namespace()
     if not os.path.isdir(args.prefix):
         skip(f"no Wine prefix at {args.prefix} (the wine.prefix test makes it)")
+    os.makedirs(args.out, exist_ok=True)
 
+    step("prefix and drives")
     work = tempfile.mkdtemp(prefix="zalvek-wine-e2e-")
     prefix = os.path.join(work, "prefix")
-    subprocess.run(["cp", "-a", args.prefix, prefix], check=True)  # fresh for this run
+    subprocess.run(["cp", "-a", args.prefix, prefix], check=True, timeout=120)
     program_dir = os.path.join(prefix, "drive_c", "zalvek")
     os.makedirs(program_dir)
     shutil.copy(args.program, program_dir)
     shutil.copy(args.probe, program_dir)
     make_drives(work, prefix)
 
+    # The display comes first: the first Wine process starts the prefix's session (wineserver,
+    # the desktop process), and a session started without $DISPLAY has no window driver for
+    # as long as it lasts.
+    step("display and tray host")
     env = dict(os.environ)
+    desktop = Desktop(env, work)
     wine = Wine(prefix, env)
     french_numbers(wine)
-    start_display(env)
 
-    drives = wine.json_lines(r"C:\zalvek\zalvek_probe.exe", "drives")
+    drives = wine.probe("drives")
     check_wine_counts(drives, work)
-    assert wine.json_lines(r"C:\zalvek\zalvek_probe.exe", "decimal") == [SEP]
+    assert wine.probe("decimal") == [SEP]
 
+    step("rows")
     program = wine.start(r"C:\zalvek\zalvek.exe")
-    want = expected_rows(drives)
-    c_drive = next(d for d in drives if d["root"] == "C:\\")
-
-    def settled():
-        shown = rows_of(wine.json_lines(r"C:\zalvek\zalvek_probe.exe", "window"))
-        want["C"] = row_of_c(c_drive, shown["C"])
-        return shown if shown == want else None
-
     try:
-        shown = wait_for("every row as the drives give it", settled)
-    except AssertionError:
-        shown = rows_of(wine.json_lines(r"C:\zalvek\zalvek_probe.exe", "window"))
-        for letter in sorted(set(want) | set(shown)):
-            if want.get(letter) != shown.get(letter):
-                print(f"{letter}: shown {shown.get(letter)!r}\n   want  {want.get(letter)!r}")
+        shown = settle_rows(wine)
+    except BaseException:
+        report_failure(desktop, program, args.out)
         raise
-
-    form = wine.json_lines(r"C:\zalvek\zalvek_probe.exe", "window")[0]
+    form = wine.probe("window")[0]
     assert form["topmost"] and not form["sysmenu"] and form["caption"] and form["sizeable"], form
     for letter, (rate, text, bar) in sorted(shown.items()):
         print(f"{letter}: [{bar:3}] {rate:14} {text}")
 
-    os.makedirs(args.out, exist_ok=True)
-    shot = os.path.join(args.out, "e2e-windows.png")
-    subprocess.run(["import", "-window", "root", shot], env=env, check=True)
-    print(f"screenshot: {shot}")
-    program.terminate()
+    try:
+        icon_window = desktop.tray_event("docked")
+        check_colours(wine, desktop, args.out)
+        check_tray(wine, desktop, icon_window, args.out)
+        check_menu(wine, desktop, icon_window, args.out)
+        check_double_click(wine, desktop, icon_window)
+        check_alert(wine, desktop, work, icon_window, args.out)
+        check_quit(wine, desktop, program, icon_window)
+    except BaseException:
+        report_failure(desktop, program, args.out)
+        raise
     wine.run("--stop")
     print("e2e.windows passed")
 

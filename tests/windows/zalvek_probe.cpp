@@ -3,6 +3,8 @@
 //   zalvek_probe window   every control of the ZALVEK window, one JSON object a line
 //   zalvek_probe drives   the three drive queries for C:\ to Z:\, one JSON object a line
 //   zalvek_probe decimal  the decimal symbol, as the program reads it
+//   zalvek_probe menus    every popup menu open on the screen: its rectangle
+//   zalvek_probe tips     every tooltip shown on the screen: its rectangle and text
 // Texts are written in UTF-8.
 
 #include <windows.h>
@@ -11,6 +13,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/win32/Win32DecimalSymbol.h"
 #include "platform/win32/Win32Text.h"
@@ -58,13 +61,16 @@ BOOL CALLBACK printControl(HWND hwnd, LPARAM lp) {
   RECT r{};
   GetWindowRect(hwnd, &r);
   MapWindowPoints(HWND_DESKTOP, probe.form, reinterpret_cast<POINT*>(&r), 2);
+  RECT client{};  // inside the borders and scroll bars
+  GetClientRect(hwnd, &client);
   const std::wstring cls = classOf(hwnd);
   const std::wstring text = textOf(hwnd);
   std::printf(
       "{\"class\": %s, \"text\": %s, \"left\": %ld, \"top\": %ld, \"width\": %ld, "
-      "\"height\": %ld, \"visible\": %s",
+      "\"height\": %ld, \"clientWidth\": %ld, \"clientHeight\": %ld, \"visible\": %s",
       jsonString(toUtf8(cls)).c_str(), jsonString(toUtf8(text)).c_str(), r.left, r.top,
-      r.right - r.left, r.bottom - r.top, IsWindowVisible(hwnd) ? "true" : "false");
+      r.right - r.left, r.bottom - r.top, client.right, client.bottom,
+      IsWindowVisible(hwnd) ? "true" : "false");
   if (lstrcmpiW(cls.c_str(), PROGRESS_CLASSW) == 0) {
     std::printf(", \"position\": %ld, \"max\": %ld, \"colour\": %lu",
                 static_cast<long>(SendMessageW(hwnd, PBM_GETPOS, 0, 0)),
@@ -103,19 +109,105 @@ int window() {
   RECT outer{}, client{};
   GetWindowRect(probe.form, &outer);
   GetClientRect(probe.form, &client);
+  POINT origin{0, 0};  // the client area's top-left corner on the screen
+  ClientToScreen(probe.form, &origin);
   const LONG_PTR exStyle = GetWindowLongPtrW(probe.form, GWL_EXSTYLE);
   const LONG_PTR style = GetWindowLongPtrW(probe.form, GWL_STYLE);
   std::printf(
       "{\"class\": \"ZalvekForm\", \"text\": %s, \"left\": %ld, \"top\": %ld, "
       "\"width\": %ld, \"height\": %ld, \"clientWidth\": %ld, \"clientHeight\": %ld, "
+      "\"clientLeft\": %ld, \"clientTop\": %ld, "
       "\"topmost\": %s, \"sysmenu\": %s, \"caption\": %s, \"sizeable\": %s, "
-      "\"visible\": %s}\n",
+      "\"visible\": %s, \"minimized\": %s}\n",
       jsonString(toUtf8(textOf(probe.form))).c_str(), outer.left, outer.top,
-      outer.right - outer.left, outer.bottom - outer.top, client.right, client.bottom,
-      (exStyle & WS_EX_TOPMOST) ? "true" : "false", (style & WS_SYSMENU) ? "true" : "false",
+      outer.right - outer.left, outer.bottom - outer.top, client.right, client.bottom, origin.x,
+      origin.y, (exStyle & WS_EX_TOPMOST) ? "true" : "false",
+      (style & WS_SYSMENU) ? "true" : "false",
       (style & WS_CAPTION) == WS_CAPTION ? "true" : "false",
-      (style & WS_THICKFRAME) ? "true" : "false", IsWindowVisible(probe.form) ? "true" : "false");
+      (style & WS_THICKFRAME) ? "true" : "false", IsWindowVisible(probe.form) ? "true" : "false",
+      IsIconic(probe.form) ? "true" : "false");
   EnumChildWindows(probe.form, printControl, reinterpret_cast<LPARAM>(&probe));
+  return 0;
+}
+
+struct WindowSearch {
+  const wchar_t* className;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK collectShown(HWND hwnd, LPARAM lp) {
+  auto& search = *reinterpret_cast<WindowSearch*>(lp);
+  if (IsWindowVisible(hwnd) && lstrcmpiW(classOf(hwnd).c_str(), search.className) == 0) {
+    search.found.push_back(hwnd);
+  }
+  return TRUE;
+}
+
+// Visible top-level windows of a class, in z-order.
+std::vector<HWND> shownWindowsOf(const wchar_t* className) {
+  WindowSearch search{className, {}};
+  EnumWindows(collectShown, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+void printRect(const RECT& r) {
+  std::printf("\"left\": %ld, \"top\": %ld, \"width\": %ld, \"height\": %ld", r.left, r.top,
+              r.right - r.left, r.bottom - r.top);
+}
+
+int menus() {
+  // The system's class of popup menu windows.
+  for (HWND menu : shownWindowsOf(L"#32768")) {
+    RECT r{};
+    GetWindowRect(menu, &r);
+    std::printf("{");
+    printRect(r);
+    std::printf("}\n");
+  }
+  return 0;
+}
+
+// The text of a tooltip's current tool. The tooltip belongs to another process (the shell's),
+// and its messages pass pointers as they are: the record and the text live in that process's
+// memory, written and read back from here.
+std::wstring currentTip(HWND tip) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(tip, &pid);
+  HANDLE process =
+      OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+  if (process == nullptr) return L"";
+  constexpr std::size_t kChars = 512;
+  const std::size_t size = sizeof(TTTOOLINFOW) + kChars * sizeof(wchar_t);
+  auto* remote = static_cast<char*>(
+      VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  std::wstring text;
+  if (remote != nullptr) {
+    TTTOOLINFOW info{};
+    info.cbSize = sizeof(info);
+    info.lpszText = reinterpret_cast<wchar_t*>(remote + sizeof(TTTOOLINFOW));
+    std::vector<wchar_t> buffer(kChars, L'\0');
+    WriteProcessMemory(process, remote, &info, sizeof(info), nullptr);
+    WriteProcessMemory(process, info.lpszText, buffer.data(), kChars * sizeof(wchar_t), nullptr);
+    if (SendMessageW(tip, TTM_GETCURRENTTOOLW, 0, reinterpret_cast<LPARAM>(remote)) &&
+        ReadProcessMemory(process, info.lpszText, buffer.data(), kChars * sizeof(wchar_t),
+                          nullptr)) {
+      buffer.back() = L'\0';
+      text = buffer.data();
+    }
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  }
+  CloseHandle(process);
+  return text;
+}
+
+int tips() {
+  for (HWND tip : shownWindowsOf(TOOLTIPS_CLASSW)) {
+    RECT r{};
+    GetWindowRect(tip, &r);
+    std::printf("{");
+    printRect(r);
+    std::printf(", \"text\": %s}\n", jsonString(toUtf8(currentTip(tip))).c_str());
+  }
   return 0;
 }
 
@@ -144,10 +236,12 @@ int main(int argc, char** argv) {
   const std::string what = argc > 1 ? argv[1] : "";
   if (what == "window") return window();
   if (what == "drives") return drives();
+  if (what == "menus") return menus();
+  if (what == "tips") return tips();
   if (what == "decimal") {
     std::printf("%s\n", jsonString(zalvek::win32DecimalSymbol()).c_str());
     return 0;
   }
-  std::fprintf(stderr, "usage: zalvek_probe window|drives|decimal\n");
+  std::fprintf(stderr, "usage: zalvek_probe window|drives|decimal|menus|tips\n");
   return 2;
 }
