@@ -1,5 +1,7 @@
 #include "toolkit/Application.h"
 
+#include <cstdlib>
+
 #include "toolkit/Backend.h"
 #include "toolkit/Form.h"
 #include "toolkit/Utf8.h"
@@ -11,7 +13,9 @@ Application::Application(Backend& backend) : Component(nullptr, "Application"), 
   settingsChanged();
 }
 
-Application::~Application() { destroyComponents(); }
+Application::~Application() {
+  destroyComponents();
+}
 
 void Application::formCreated(Form& form) {
   if (mainForm_ == nullptr) mainForm_ = &form;
@@ -40,7 +44,24 @@ int Application::run() {
     }
   }
   if (!terminated_) backend_.run();
+  if (terminated_) shutdown(0);
   return 0;
+}
+
+void Application::shutdown(int exitCode) {
+  // Newest first: the main window goes with its timer (no pass runs after this) and its tray
+  // icon (which leaves the notification area).
+  destroyComponents();
+  backend_.exitProcess(exitCode);
+  std::abort();  // the compiler does not carry [[noreturn]] through a virtual call
+}
+
+void Application::restore() {
+  if (!minimized_) return;
+  minimized_ = false;
+  if (mainForm_ == nullptr) return;
+  mainForm_->setWindowState(WindowState::Normal);
+  mainForm_->show();
 }
 
 void Application::terminate() {
@@ -49,7 +70,9 @@ void Application::terminate() {
   backend_.quit();
 }
 
-void Application::processMessages() { backend_.processMessages(); }
+void Application::processMessages() {
+  backend_.processMessages();
+}
 
 std::string Application::errorBoxText(const std::string& message) {
   if (!message.empty() && static_cast<unsigned char>(message.back()) > 0x2E) return message + ".";
@@ -57,7 +80,8 @@ std::string Application::errorBoxText(const std::string& message) {
 }
 
 void Application::showException(const std::exception& e) {
-  backend_.messageBox({errorBoxText(e.what()), title_, MessageBoxIcon::Stop, MessageBoxButtons::Ok});
+  backend_.messageBox(
+      {errorBoxText(e.what()), title_, MessageBoxIcon::Stop, MessageBoxButtons::Ok});
 }
 
 void Application::settingsChanged() {

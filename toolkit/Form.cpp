@@ -1,6 +1,7 @@
 #include "toolkit/Form.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "toolkit/Application.h"
 #include "toolkit/Backend.h"
@@ -16,8 +17,8 @@ int scaled(int v, int num, int den) {
 
 void scaleControl(Control& c, int num, int den, bool isForm) {
   if (!isForm) {
-    c.setBounds(scaled(c.left(), num, den), scaled(c.top(), num, den),
-                scaled(c.width(), num, den), scaled(c.height(), num, den));
+    c.setBounds(scaled(c.left(), num, den), scaled(c.top(), num, den), scaled(c.width(), num, den),
+                scaled(c.height(), num, den));
   }
   Font f = c.font();
   f.pixelHeight = scaled(f.pixelHeight, num, den);
@@ -41,9 +42,13 @@ void Form::setCaption(std::string caption) {
   assign(caption_, std::move(caption), Property::Caption);
 }
 
-void Form::setStayOnTop(bool v) { assign(stayOnTop_, v, Property::StayOnTop); }
+void Form::setStayOnTop(bool v) {
+  assign(stayOnTop_, v, Property::StayOnTop);
+}
 
-void Form::setWindowState(WindowState s) { assign(windowState_, s, Property::WindowState); }
+void Form::setWindowState(WindowState s) {
+  assign(windowState_, s, Property::WindowState);
+}
 
 void Form::scaleTo(int dpi) {
   if (dpi == designDpi || dpi <= 0) return;
@@ -76,13 +81,11 @@ void Form::setVisible(bool visible) {
 }
 
 void Form::frameChangedByPeer(FrameExtents frame) {
+  const bool centre = std::exchange(centreWhenFrameKnown_, false);
   if (frame == frame_) return;
   frame_ = frame;
   realign();
-  if (centreWhenFrameKnown_) {
-    centreWhenFrameKnown_ = false;
-    centreOnScreen();
-  }
+  if (centre) centreOnScreen();
 }
 
 void Form::centreOnScreen() {
@@ -98,6 +101,8 @@ void Form::close() {
   if (Application* app = application(); app != nullptr && app->mainForm() == this) app->terminate();
 }
 
-std::unique_ptr<ControlPeer> Form::makePeer(Backend& backend) { return backend.createPeer(*this); }
+std::unique_ptr<ControlPeer> Form::makePeer(Backend& backend) {
+  return backend.createPeer(*this);
+}
 
 }  // namespace zalvek

@@ -33,6 +33,9 @@ class Form : public Control {
 
   WindowState windowState() const { return windowState_; }
   void setWindowState(WindowState s);
+  // The user or the window system changed the state (minimized from or restored through the
+  // task bar): recorded, and no layout runs, since the window was shown all along.
+  void windowStateChangedByPeer(WindowState s) { windowState_ = s; }
 
   // Design values are for this many pixels per inch; scaleTo() converts them once.
   static constexpr int designDpi = 120;
@@ -51,8 +54,12 @@ class Form : public Control {
 
   // Reports from the peer.
   // The window system's frame, once the window is on screen (after the outer bounds that go
-  // with it). A window centred at its first showing before its frame was known is centred again.
+  // with it). A window centred at its first showing before its frame was known is centred again
+  // if the frame differs from the one it was centred with; either way only the first report
+  // can centre it, so a window the user has moved stays where it is.
   void frameChangedByPeer(FrameExtents frame);
+  // Centred at its first showing, the window waits for the window system's first frame report.
+  bool frameAwaited() const { return centreWhenFrameKnown_; }
   void boundsChangedByUser(int left, int top, int width, int height) {
     boundsChangedByPeer(left, top, width, height);
   }

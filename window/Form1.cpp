@@ -21,6 +21,11 @@ TForm1::TForm1(Application& app) : Form(&app, "Form1") {
                  {"FormShow", [this](Component* s) { FormShow(s); }},
                  {"Timer1Timer", [this](Component* s) { Timer1Timer(s); }},
                  {"TrackBar1Change", [this](Component* s) { TrackBar1Change(s); }},
+                 {"Restaurer1Click", [this](Component* s) { Restaurer1Click(s); }},
+                 {"Rduire1Click", [this](Component* s) { Rduire1Click(s); }},
+                 {"Activer1Click", [this](Component* s) { Activer1Click(s); }},
+                 {"Quitter1Click", [this](Component* s) { Quitter1Click(s); }},
+                 {"Aproposde1Click", [this](Component* s) { Aproposde1Click(s); }},
              });
   Timer1 = designed<Timer>("Timer1");
   ToolBar1 = designed<ToolBar>("ToolBar1");
@@ -99,6 +104,56 @@ void TForm1::Timer1Timer(Component*) {
 void TForm1::TrackBar1Change(Component*) {
   Threshold = TrackBar1->position();
   Label84->setText(std::to_string(Threshold));
+}
+
+void TForm1::Restaurer1Click(Component*) {
+  Application& app = *application();
+  // After a minimized start the window has never been shown: it comes as from the task bar.
+  if (app.minimized()) {
+    app.restore();
+    return;
+  }
+  // Minimized for want of a notification area, the window is still shown: back without layout.
+  if (windowState() == WindowState::Minimized) setWindowState(WindowState::Normal);
+  show();
+}
+
+void TForm1::Rduire1Click(Component*) {
+  if (!visible()) return;
+  // Hidden, the window comes back only through the tray icon; with no notification area to hold
+  // it, the window keeps its task-bar entry instead.
+  if (backend()->notificationAreaAvailable()) {
+    hide();
+  } else {
+    setWindowState(WindowState::Minimized);
+  }
+}
+
+void TForm1::Activer1Click(Component*) {
+  const bool resume = !Timer1->enabled();
+  try {
+    Timer1->setEnabled(resume);
+  } catch (...) {
+    // No timer to be had: monitoring stays paused, and the check mark says so.
+    Timer1->setEnabled(false);
+    throw;
+  }
+}
+
+void TForm1::Quitter1Click(Component*) {
+  application()->shutdown(0);
+}
+
+void TForm1::Aproposde1Click(Component*) {
+  Application& app = *application();
+  app.backend().messageBox(
+      {aboutText(), app.title(), MessageBoxIcon::Information, MessageBoxButtons::Ok});
+}
+
+std::string TForm1::aboutText() {
+  return std::string("Zalvek, version ") + ZALVEK_VERSION +
+         "\nSurveille toutes les cinq secondes l'espace libre des disques C: à Z: et alerte "
+         "quand l'un d'eux passe sous le seuil choisi.";
 }
 
 }  // namespace zalvek

@@ -26,6 +26,14 @@ class TForm1 : public Form {
   void FormShow(Component* sender);
   void Timer1Timer(Component* sender);
   void TrackBar1Change(Component* sender);
+  void Restaurer1Click(Component* sender);
+  void Rduire1Click(Component* sender);
+  void Activer1Click(Component* sender);
+  void Quitter1Click(Component* sender);
+  void Aproposde1Click(Component* sender);
+
+  // The about box's text: the program's name, its version and what it does.
+  static std::string aboutText();
 
   // The program-wide values the handlers share.
   RowTable rows;
