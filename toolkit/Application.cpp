@@ -13,9 +13,7 @@ Application::Application(Backend& backend) : Component(nullptr, "Application"), 
   settingsChanged();
 }
 
-Application::~Application() {
-  destroyComponents();
-}
+Application::~Application() { destroyComponents(); }
 
 void Application::formCreated(Form& form) {
   if (mainForm_ == nullptr) mainForm_ = &form;
@@ -70,9 +68,7 @@ void Application::terminate() {
   backend_.quit();
 }
 
-void Application::processMessages() {
-  backend_.processMessages();
-}
+void Application::processMessages() { backend_.processMessages(); }
 
 std::string Application::errorBoxText(const std::string& message) {
   if (!message.empty() && static_cast<unsigned char>(message.back()) > 0x2E) return message + ".";
@@ -80,8 +76,7 @@ std::string Application::errorBoxText(const std::string& message) {
 }
 
 void Application::showException(const std::exception& e) {
-  backend_.messageBox(
-      {errorBoxText(e.what()), title_, MessageBoxIcon::Stop, MessageBoxButtons::Ok});
+  backend_.messageBox({errorBoxText(e.what()), title_, MessageBoxIcon::Stop, MessageBoxButtons::Ok});
 }
 
 void Application::settingsChanged() {

@@ -17,8 +17,8 @@ int scaled(int v, int num, int den) {
 
 void scaleControl(Control& c, int num, int den, bool isForm) {
   if (!isForm) {
-    c.setBounds(scaled(c.left(), num, den), scaled(c.top(), num, den), scaled(c.width(), num, den),
-                scaled(c.height(), num, den));
+    c.setBounds(scaled(c.left(), num, den), scaled(c.top(), num, den),
+                scaled(c.width(), num, den), scaled(c.height(), num, den));
   }
   Font f = c.font();
   f.pixelHeight = scaled(f.pixelHeight, num, den);
@@ -42,13 +42,9 @@ void Form::setCaption(std::string caption) {
   assign(caption_, std::move(caption), Property::Caption);
 }
 
-void Form::setStayOnTop(bool v) {
-  assign(stayOnTop_, v, Property::StayOnTop);
-}
+void Form::setStayOnTop(bool v) { assign(stayOnTop_, v, Property::StayOnTop); }
 
-void Form::setWindowState(WindowState s) {
-  assign(windowState_, s, Property::WindowState);
-}
+void Form::setWindowState(WindowState s) { assign(windowState_, s, Property::WindowState); }
 
 void Form::scaleTo(int dpi) {
   if (dpi == designDpi || dpi <= 0) return;
