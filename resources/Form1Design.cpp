@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "resources/pictures/Pictures.h"
+
 namespace zalvek {
 namespace {
 
@@ -11,6 +13,10 @@ using Kind = DesignItem::Kind;
 const Font windowFont{"MS Sans Serif", 13, false, false};
 const Font rowFont{"MS Sans Serif", 12, false, false};
 const Font headerFont{"MS Sans Serif", 13, true, true};
+
+Picture toPicture(const pictures::Picture& p) {
+  return {p.width, p.height, {p.pixels.begin(), p.pixels.end()}};
+}
 
 std::string letterOf(int row) { return std::string(1, static_cast<char>('@' + row)) + ":"; }
 
@@ -56,6 +62,7 @@ FormDesign makeDesign() {
   f.stayOnTop = true;
   f.font = windowFont;
   f.onShow = "FormShow";
+  f.icon = {toPicture(pictures::programIcon32()), toPicture(pictures::programIcon16())};
 
   auto& items = f.items;
   for (int i = 1; i <= 26; ++i) {
@@ -126,6 +133,42 @@ FormDesign makeDesign() {
   items.push_back(textLabel(82, "ToolBar1", 357, 2, 26, "    à  "));
   items.push_back(textLabel(84, "ToolBar1", 383, 2, 7, "5"));
   items.push_back(textLabel(83, "ToolBar1", 390, 2, 155, "  % libre    "));
+
+  DesignItem menu;
+  menu.kind = Kind::PopupMenu;
+  menu.name = "PopupMenu1";
+  items.push_back(menu);
+  // The commands' handlers are bound by the window when it has them.
+  const struct {
+    const char* name;
+    const char* caption;
+    bool checked;
+    bool isDefault;
+  } menuItems[] = {
+      {"Restaurer1", "Restaurer", false, false}, {"Rduire1", "Réduire", false, false},
+      {"Activer1", "Activer", true, true},       {"N1", "", false, false},
+      {"Quitter1", "&Quitter", false, false},    {"Aproposde1", "A propos de...", false, false},
+  };
+  for (const auto& m : menuItems) {
+    DesignItem d;
+    d.kind = Kind::MenuItem;
+    d.name = m.name;
+    d.parent = "PopupMenu1";
+    d.text = m.caption;
+    d.checked = m.checked;
+    d.isDefault = m.isDefault;
+    items.push_back(d);
+  }
+
+  DesignItem images;
+  images.kind = Kind::ImageList;
+  images.name = "ImageList1";
+  images.width = 16;
+  images.height = 16;
+  for (int i = 0; i < pictures::imageListCount; ++i) {
+    images.pictures.push_back(toPicture(pictures::imageListPicture(i)));
+  }
+  items.push_back(images);
 
   DesignItem timer;
   timer.kind = Kind::Timer;

@@ -3,9 +3,11 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "toolkit/ControlPeer.h"
 #include "toolkit/Geometry.h"
+#include "toolkit/Icon.h"
 #include "toolkit/MessageBox.h"
 
 namespace zalvek {
@@ -15,6 +17,8 @@ class CheckBox;
 class DriveQueries;
 class Form;
 class Label;
+class MenuItem;
+class PopupMenu;
 class ProgressBar;
 class Timer;
 class ToolBar;
@@ -60,6 +64,15 @@ class Backend {
   // Whether the desktop has a notification area that the program's icon can live in; without
   // one, a hidden window could not be brought back.
   virtual bool notificationAreaAvailable() = 0;
+
+  // A popup menu at a screen position; its own loop keeps handing out ticks while it is open.
+  // Returns the item the user chose, or nullptr when the menu was closed without a choice.
+  virtual MenuItem* popupMenu(PopupMenu& menu, Point at) = 0;
+
+  // Native icons made from pictures (all sizes of one icon); a handle is never 0. The icon
+  // object that asked for a handle gives it back with destroyIcon.
+  virtual IconHandle createIcon(const std::vector<Picture>& images) = 0;
+  virtual void destroyIcon(IconHandle handle) = 0;
 
   // MessageBeep with the given sound type.
   virtual void beep(unsigned type) = 0;

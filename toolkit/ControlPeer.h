@@ -18,6 +18,7 @@ enum class Property {
   ClientSize,
   StayOnTop,
   WindowState,
+  Icon,
 };
 
 // A control's native counterpart. It only shows the state that the control keeps and reads it

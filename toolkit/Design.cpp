@@ -1,7 +1,10 @@
 #include "toolkit/Design.h"
 
 #include "toolkit/Fault.h"
+#include "toolkit/ImageList.h"
 #include "toolkit/Label.h"
+#include "toolkit/MenuItem.h"
+#include "toolkit/PopupMenu.h"
 #include "toolkit/ProgressBar.h"
 #include "toolkit/Timer.h"
 #include "toolkit/ToolBar.h"
@@ -71,6 +74,26 @@ void createItem(Form& form, const DesignItem& item, const HandlerMap& handlers) 
       t->setButtonHeight(item.buttonHeight);
       break;
     }
+    case Kind::ImageList: {
+      auto* list = new ImageList(&form, item.name);
+      list->setSize(item.width, item.height);
+      for (const Picture& p : item.pictures) list->add(p);
+      break;
+    }
+    case Kind::PopupMenu:
+      new PopupMenu(&form, item.name);
+      break;
+    case Kind::MenuItem: {
+      auto* menu = dynamic_cast<PopupMenu*>(form.findComponent(item.parent));
+      if (menu == nullptr) throw Fault("Menu inconnu : " + item.parent);
+      auto* m = new MenuItem(&form, item.name, *menu);
+      m->setCaption(item.text);
+      m->setChecked(item.checked);
+      m->setDefault(item.isDefault);
+      m->setEnabled(item.enabled);
+      m->setOnClick(handlerFor(handlers, item.onEvent));
+      break;
+    }
     case Kind::Timer: {
       auto* t = new Timer(&form, item.name);
       // Interval and switch first, handler last: the timer is armed once, with its design values.
@@ -91,6 +114,7 @@ void loadDesign(Form& form, const FormDesign& design, const HandlerMap& handlers
   form.setPosition(design.position);
   form.setStayOnTop(design.stayOnTop);
   form.setOnShow(handlerFor(handlers, design.onShow));
+  form.setIconImages(design.icon);
   for (const DesignItem& item : design.items) createItem(form, item, handlers);
 }
 

@@ -11,6 +11,7 @@
 #include "toolkit/Event.h"
 #include "toolkit/Font.h"
 #include "toolkit/Form.h"
+#include "toolkit/Picture.h"
 
 namespace zalvek {
 
@@ -18,16 +19,16 @@ namespace zalvek {
 // loader creates each component, sets its values and binds its events to the form's handlers by
 // name, the way a form file is read.
 struct DesignItem {
-  enum class Kind { Label, ProgressBar, TrackBar, CheckBox, ToolBar, Timer };
+  enum class Kind { Label, ProgressBar, TrackBar, CheckBox, ToolBar, Timer, ImageList, PopupMenu, MenuItem };
 
   Kind kind = Kind::Label;
   std::string name;
-  std::string parent;  // empty: the form itself
+  std::string parent;  // empty: the form itself; for a menu item, its popup menu
   int left = 0;
   int top = 0;
   int width = 0;
   int height = 0;
-  std::string text;  // label text, check box caption
+  std::string text;  // label text, check box caption, menu item caption
   std::optional<Font> font;  // none: the parent's font
   Colour textColour = colours::windowText;
   bool autoSize = true;
@@ -41,9 +42,12 @@ struct DesignItem {
   Control::Align align = Control::Align::None;
   unsigned interval = 1000;
   bool enabled = true;
+  bool checked = false;      // menu item
+  bool isDefault = false;    // menu item
   std::string accessibleName;
   int tabOrder = 0;
-  std::string onEvent;  // the handler bound to the component's event (OnTimer, OnChange)
+  std::vector<Picture> pictures;  // image list pictures, each width x height
+  std::string onEvent;  // the handler bound to the component's event (OnTimer, OnChange, OnClick)
 };
 
 struct FormDesign {
@@ -56,6 +60,7 @@ struct FormDesign {
   bool stayOnTop = false;
   Font font;
   std::string onShow;
+  std::vector<Picture> icon;  // the window's icon, all its sizes
   std::vector<DesignItem> items;
 };
 

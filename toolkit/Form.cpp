@@ -28,7 +28,8 @@ void scaleControl(Control& c, int num, int den, bool isForm) {
 
 }  // namespace
 
-Form::Form(Component* owner, std::string name) : Control(owner, std::move(name)) {
+Form::Form(Component* owner, std::string name)
+    : Control(owner, std::move(name)), icon_(backend()) {
   Control::setVisible(false);
   if (Backend* b = backend()) frame_ = b->frameExtents();
   if (Application* app = application()) app->formCreated(*this);
@@ -43,6 +44,14 @@ void Form::setCaption(std::string caption) {
 }
 
 void Form::setStayOnTop(bool v) { assign(stayOnTop_, v, Property::StayOnTop); }
+
+void Form::setIcon(const Icon& source) { setIconImages(source.images()); }
+
+void Form::setIconImages(std::vector<Picture> images) {
+  if (images == icon_.images()) return;
+  icon_.setImages(std::move(images));
+  notify(Property::Icon);
+}
 
 void Form::setWindowState(WindowState s) { assign(windowState_, s, Property::WindowState); }
 

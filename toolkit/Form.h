@@ -4,6 +4,7 @@
 
 #include "toolkit/Control.h"
 #include "toolkit/Event.h"
+#include "toolkit/Icon.h"
 
 namespace zalvek {
 
@@ -36,6 +37,12 @@ class Form : public Control {
   // The user or the window system changed the state (minimized from or restored through the
   // task bar): recorded, and no layout runs, since the window was shown all along.
   void windowStateChangedByPeer(WindowState s) { windowState_ = s; }
+
+  // The window's icon (the big one of the window system and the task bar). Setting it copies
+  // the picture of `source`; the peer shows it at once.
+  const Icon& icon() const { return icon_; }
+  void setIcon(const Icon& source);
+  void setIconImages(std::vector<Picture> images);
 
   // Design values are for this many pixels per inch; scaleTo() converts them once.
   static constexpr int designDpi = 120;
@@ -80,6 +87,7 @@ class Form : public Control {
   bool shownOnce_ = false;
   bool centreWhenFrameKnown_ = false;
   NotifyEvent onShow_;
+  Icon icon_;
 };
 
 }  // namespace zalvek

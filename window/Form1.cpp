@@ -7,6 +7,8 @@
 #include "toolkit/Backend.h"
 #include "toolkit/CheckBox.h"
 #include "toolkit/Fault.h"
+#include "toolkit/ImageList.h"
+#include "toolkit/PopupMenu.h"
 #include "toolkit/Label.h"
 #include "toolkit/ProgressBar.h"
 #include "toolkit/Timer.h"
@@ -32,6 +34,8 @@ TForm1::TForm1(Application& app) : Form(&app, "Form1") {
   CheckBox1 = designed<CheckBox>("CheckBox1");
   TrackBar1 = designed<TrackBar>("TrackBar1");
   Label84 = designed<Label>("Label84");
+  ImageList1 = designed<ImageList>("ImageList1");
+  PopupMenu1 = designed<PopupMenu>("PopupMenu1");
   scaleTo(app.backend().screenDpi());
 }
 

@@ -10,6 +10,8 @@ namespace zalvek {
 
 class Application;
 class CheckBox;
+class ImageList;
+class PopupMenu;
 class Label;
 class Timer;
 class ToolBar;
@@ -44,6 +46,8 @@ class TForm1 : public Form {
   CheckBox* CheckBox1 = nullptr;
   TrackBar* TrackBar1 = nullptr;
   Label* Label84 = nullptr;
+  ImageList* ImageList1 = nullptr;
+  PopupMenu* PopupMenu1 = nullptr;
 
  private:
   template <class T>

@@ -12,6 +12,7 @@
 #include "platform/qt/QtIcons.h"
 #include "platform/qt/QtLabelPeer.h"
 #include "platform/qt/QtMessageBox.h"
+#include "platform/qt/QtPopupMenu.h"
 #include "platform/qt/QtProgressBarPeer.h"
 #include "platform/qt/QtToolBarPeer.h"
 #include "platform/qt/QtTrackBarPeer.h"
@@ -24,7 +25,6 @@ QtBackend::QtBackend(DriveQueries& drives, std::function<std::string()> decimalS
     : drives_(drives), decimalSymbol_(std::move(decimalSymbol)) {
   // Hiding the window (to the tray, later) must not end the program; only its shutdown does.
   QGuiApplication::setQuitOnLastWindowClosed(false);
-  QApplication::setWindowIcon(programIcon());
   QAccessible::installFactory(&accessibleInterfaceFor);
 }
 
@@ -76,14 +76,28 @@ void QtBackend::stopTimer(Timer& timer) {
   timers_.stop(timer);
 }
 
+QWidget* QtBackend::visibleMainWindow() const {
+  if (app_ == nullptr || app_->mainForm() == nullptr) return nullptr;
+  QtControlPeer* peer = QtControlPeer::of(app_->mainForm());
+  return peer != nullptr && peer->widget()->isVisible() ? peer->widget() : nullptr;
+}
+
 MessageBoxResult QtBackend::messageBox(const MessageBoxRequest& request) {
-  QWidget* owner = nullptr;
-  if (app_ != nullptr && app_->mainForm() != nullptr) {
-    if (QtControlPeer* peer = QtControlPeer::of(app_->mainForm())) {
-      if (peer->widget()->isVisible()) owner = peer->widget();
-    }
-  }
-  return showQtMessageBox(request, owner);
+  return showQtMessageBox(request, visibleMainWindow());
+}
+
+MenuItem* QtBackend::popupMenu(PopupMenu& menu, Point at) {
+  return execQtPopupMenu(menu, at, visibleMainWindow());
+}
+
+IconHandle QtBackend::createIcon(const std::vector<Picture>& images) {
+  icons_[++lastIcon_] = toQIcon(images);
+  return lastIcon_;
+}
+
+QIcon QtBackend::icon(IconHandle handle) const {
+  auto it = icons_.find(handle);
+  return it != icons_.end() ? it->second : QIcon();
 }
 
 void QtBackend::beep(unsigned) {

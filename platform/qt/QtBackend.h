@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QIcon>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -36,6 +38,11 @@ class QtBackend : public Backend {
   void stopTimer(Timer& timer) override;
 
   MessageBoxResult messageBox(const MessageBoxRequest& request) override;
+  MenuItem* popupMenu(PopupMenu& menu, Point at) override;
+  IconHandle createIcon(const std::vector<Picture>& images) override;
+  void destroyIcon(IconHandle handle) override { icons_.erase(handle); }
+  // The Qt icon behind a handle this backend made; a null icon for any other.
+  QIcon icon(IconHandle handle) const;
   void beep(unsigned type) override;
   std::string decimalSymbol() override { return decimalSymbol_(); }
   DriveQueries& drives() override { return drives_; }
@@ -48,10 +55,15 @@ class QtBackend : public Backend {
   void frameSeen(FrameExtents frame) { frame_ = frame; }
 
  private:
+  // The main window's widget while it is shown: the owner of boxes and menus.
+  QWidget* visibleMainWindow() const;
+
   DriveQueries& drives_;
   std::function<std::string()> decimalSymbol_;
   Application* app_ = nullptr;
   QtTimers timers_;
+  std::map<IconHandle, QIcon> icons_;
+  IconHandle lastIcon_ = 0;
   // Before any window has been framed, the frame is not known; the client area stands for the
   // whole window.
   FrameExtents frame_;

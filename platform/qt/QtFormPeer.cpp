@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "platform/qt/QtBackend.h"
+#include "platform/qt/QtIcons.h"
 #include "platform/qt/QtText.h"
 #include "toolkit/Form.h"
 
@@ -73,6 +74,7 @@ QtFormPeer::QtFormPeer(QtBackend& backend, Form& form)
   window_->setWindowTitle(toQString(form_.caption()));
   attach(window_);
   applyWindowState();
+  applyIcon();
 }
 
 QtFormPeer::~QtFormPeer() = default;
@@ -97,6 +99,9 @@ void QtFormPeer::changed(Property what) {
     case Property::WindowState:
       applyWindowState();
       break;
+    case Property::Icon:
+      applyIcon();
+      break;
     default:
       QtControlPeer::changed(what);
       break;
@@ -111,6 +116,11 @@ void QtFormPeer::applyFlags() {
   const bool shown = window_->isVisible();
   window_->setWindowFlags(flags);  // hides the window
   if (shown) window_->show();
+}
+
+void QtFormPeer::applyIcon() {
+  // The window's own icon is what the window manager and the task bar show (_NET_WM_ICON).
+  window_->setWindowIcon(toQIcon(form_.icon().images()));
 }
 
 void QtFormPeer::applyWindowState() {

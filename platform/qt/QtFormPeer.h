@@ -31,6 +31,7 @@ class QtFormPeer : public QtControlPeer {
   void applyVisible() override;
   void applyFlags();
   void applyWindowState();
+  void applyIcon();
   void layoutScrollArea();
   void fitPage();
   void windowGeometryChanged();

@@ -3,12 +3,10 @@
 #include <QImage>
 #include <QPixmap>
 
-#include "resources/pictures/Pictures.h"
-
 namespace zalvek {
 namespace {
 
-QPixmap toPixmap(const pictures::Picture& picture) {
+QPixmap toPixmap(const Picture& picture) {
   QImage image(picture.width, picture.height, QImage::Format_ARGB32);
   for (int y = 0; y < picture.height; ++y) {
     auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -19,10 +17,11 @@ QPixmap toPixmap(const pictures::Picture& picture) {
 
 }  // namespace
 
-QIcon programIcon() {
+QIcon toQIcon(const std::vector<Picture>& images) {
   QIcon icon;
-  icon.addPixmap(toPixmap(pictures::programIcon32()));
-  icon.addPixmap(toPixmap(pictures::programIcon16()));
+  for (const Picture& p : images) {
+    if (!p.empty()) icon.addPixmap(toPixmap(p));
+  }
   return icon;
 }
 

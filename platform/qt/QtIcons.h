@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QIcon>
+#include <vector>
+
+#include "toolkit/Picture.h"
 
 namespace zalvek {
 
-// The program icon (the information bubble) at 32x32 and 16x16, from the compiled-in pictures.
-QIcon programIcon();
+// A Qt icon with every size of the picture.
+QIcon toQIcon(const std::vector<Picture>& images);
 
 }  // namespace zalvek

@@ -99,6 +99,31 @@ void SimBackend::runUntil(Clock target) {
 
 void SimBackend::advance(Clock duration) { runUntil(now_ + duration); }
 
+MenuItem* SimBackend::popupMenu(PopupMenu& menu, Point at) {
+  MenuAnswer answer;
+  if (!menuAnswers_.empty()) {
+    answer = menuAnswers_.front();
+    menuAnswers_.pop_front();
+  }
+  const std::size_t index = menus_.size();
+  menus_.push_back({&menu, at, now_, now_, true});
+  // The menu's own loop: ticks and posted messages keep coming while it is open.
+  runUntil(now_ + answer.holdFor);
+  menus_[index].closedAt = now_;
+  menus_[index].open = false;
+  return answer.choose;
+}
+
+IconHandle SimBackend::createIcon(const std::vector<Picture>& images) {
+  icons_[++lastIcon_] = images;
+  return lastIcon_;
+}
+
+const std::vector<Picture>* SimBackend::iconImages(IconHandle handle) const {
+  auto it = icons_.find(handle);
+  return it == icons_.end() ? nullptr : &it->second;
+}
+
 MessageBoxResult SimBackend::messageBox(const MessageBoxRequest& request) {
   BoxAnswer answer;
   if (!boxAnswers_.empty()) {

@@ -40,6 +40,21 @@ class SimBackend : public Backend {
     int exitCode = 0;
   };
 
+  // How the next popup menu is answered: after `holdFor` of virtual time (ticks go on meanwhile)
+  // it closes with `choose` chosen, or with no choice when that is nullptr.
+  struct MenuAnswer {
+    MenuItem* choose = nullptr;
+    Clock holdFor{0};
+  };
+
+  struct MenuRecord {
+    const PopupMenu* menu = nullptr;
+    Point at;
+    Clock openedAt{0};
+    Clock closedAt{0};
+    bool open = true;
+  };
+
   struct TickRecord {
     const Timer* timer;
     Clock at;
@@ -63,6 +78,7 @@ class SimBackend : public Backend {
   // --- scripting ---
   SimDrives& simDrives() { return drives_; }
   void answerNextBox(BoxAnswer answer) { boxAnswers_.push_back(answer); }
+  void answerNextMenu(MenuAnswer answer) { menuAnswers_.push_back(answer); }
   // While no timer is available, every arming fails, as when the system has none left.
   void setTimersAvailable(bool available) { timersAvailable_ = available; }
   void setDecimalSymbol(std::string symbol) { decimalSymbol_ = std::move(symbol); }
@@ -79,6 +95,10 @@ class SimBackend : public Backend {
   const std::vector<BoxRecord>& boxes() const { return boxes_; }
   int openBoxes() const { return openBoxes_; }
   const std::vector<unsigned>& beeps() const { return beeps_; }
+  const std::vector<MenuRecord>& menus() const { return menus_; }
+  // The pictures of an icon handle the backend made and has not destroyed; nullptr otherwise.
+  const std::vector<Picture>* iconImages(IconHandle handle) const;
+  std::size_t liveIcons() const { return icons_.size(); }
   const std::vector<TickRecord>& ticks() const { return ticks_; }
   bool armed(const Timer& timer) const { return timers_.count(&timer) != 0; }
   // When the timer's next tick falls due; only meaningful while it is armed.
@@ -102,6 +122,9 @@ class SimBackend : public Backend {
   bool startTimer(Timer& timer, std::chrono::milliseconds interval) override;
   void stopTimer(Timer& timer) override { timers_.erase(&timer); }
   MessageBoxResult messageBox(const MessageBoxRequest& request) override;
+  MenuItem* popupMenu(PopupMenu& menu, Point at) override;
+  IconHandle createIcon(const std::vector<Picture>& images) override;
+  void destroyIcon(IconHandle handle) override { icons_.erase(handle); }
   void beep(unsigned type) override { beeps_.push_back(type); }
   std::string decimalSymbol() override { return decimalSymbol_; }
   DriveQueries& drives() override { return drives_; }
@@ -132,6 +155,10 @@ class SimBackend : public Backend {
   std::vector<BoxRecord> boxes_;
   int openBoxes_ = 0;
   std::vector<unsigned> beeps_;
+  std::deque<MenuAnswer> menuAnswers_;
+  std::vector<MenuRecord> menus_;
+  std::map<IconHandle, std::vector<Picture>> icons_;
+  IconHandle lastIcon_ = 0;
   std::vector<TickRecord> ticks_;
   std::string decimalSymbol_ = ",";
   StartRequest startRequest_ = StartRequest::Normal;

@@ -1,0 +1,31 @@
+#include "toolkit/MenuItem.h"
+
+#include <algorithm>
+
+#include "toolkit/Application.h"
+#include "toolkit/PopupMenu.h"
+
+namespace zalvek {
+
+MenuItem::MenuItem(Component* owner, std::string name, PopupMenu& menu)
+    : Component(owner, std::move(name)), menu_(&menu) {
+  menu.items_.push_back(this);
+}
+
+MenuItem::~MenuItem() {
+  if (menu_ != nullptr) {
+    auto& items = menu_->items_;
+    items.erase(std::remove(items.begin(), items.end(), this), items.end());
+  }
+}
+
+void MenuItem::click() {
+  if (!onClick_) return;
+  if (Application* app = application()) {
+    app->dispatch([&] { onClick_(this); });
+  } else {
+    onClick_(this);
+  }
+}
+
+}  // namespace zalvek
