@@ -5,6 +5,7 @@
 
 #include "toolkit/Application.h"
 #include "toolkit/Backend.h"
+#include "toolkit/PopupMenu.h"
 
 namespace zalvek {
 namespace {
@@ -91,6 +92,10 @@ void Form::frameChangedByPeer(FrameExtents frame) {
   frame_ = frame;
   realign();
   if (centre) centreOnScreen();
+}
+
+void Form::contextMenuByPeer(Point at) {
+  if (popupMenu_ != nullptr) popupMenu_->popup(at.x, at.y);
 }
 
 void Form::centreOnScreen() {

@@ -8,6 +8,8 @@
 
 namespace zalvek {
 
+class PopupMenu;
+
 enum class FormPosition { Designed, ScreenCenter };
 enum class WindowState { Normal, Minimized, Maximized };
 
@@ -37,6 +39,12 @@ class Form : public Control {
   // The user or the window system changed the state (minimized from or restored through the
   // task bar): recorded, and no layout runs, since the window was shown all along.
   void windowStateChangedByPeer(WindowState s) { windowState_ = s; }
+
+  // The menu that a right click on the window or on any of its controls opens at the pointer.
+  PopupMenu* popupMenu() const { return popupMenu_; }
+  void setPopupMenu(PopupMenu* menu) { popupMenu_ = menu; }
+  // The user asked for the window's menu at a screen position.
+  void contextMenuByPeer(Point at);
 
   // The window's icon (the big one of the window system and the task bar). Setting it copies
   // the picture of `source`; the peer shows it at once.
@@ -87,6 +95,7 @@ class Form : public Control {
   bool shownOnce_ = false;
   bool centreWhenFrameKnown_ = false;
   NotifyEvent onShow_;
+  PopupMenu* popupMenu_ = nullptr;
   Icon icon_;
 };
 

@@ -8,6 +8,7 @@
 #include "toolkit/CheckBox.h"
 #include "toolkit/Fault.h"
 #include "toolkit/ImageList.h"
+#include "toolkit/MenuItem.h"
 #include "toolkit/PopupMenu.h"
 #include "toolkit/Label.h"
 #include "toolkit/ProgressBar.h"
@@ -36,6 +37,7 @@ TForm1::TForm1(Application& app) : Form(&app, "Form1") {
   Label84 = designed<Label>("Label84");
   ImageList1 = designed<ImageList>("ImageList1");
   PopupMenu1 = designed<PopupMenu>("PopupMenu1");
+  Activer1 = designed<MenuItem>("Activer1");
   scaleTo(app.backend().screenDpi());
 }
 
@@ -142,6 +144,7 @@ void TForm1::Activer1Click(Component*) {
     Timer1->setEnabled(false);
     throw;
   }
+  Activer1->setChecked(!Activer1->checked());
 }
 
 void TForm1::Quitter1Click(Component*) {

@@ -11,6 +11,7 @@ namespace zalvek {
 class Application;
 class CheckBox;
 class ImageList;
+class MenuItem;
 class PopupMenu;
 class Label;
 class Timer;
@@ -48,6 +49,7 @@ class TForm1 : public Form {
   Label* Label84 = nullptr;
   ImageList* ImageList1 = nullptr;
   PopupMenu* PopupMenu1 = nullptr;
+  MenuItem* Activer1 = nullptr;
 
  private:
   template <class T>

@@ -3,7 +3,10 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QScreen>
+#include <QSystemTrayIcon>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/qt/QtAccessibility.h"
 #include "platform/qt/QtCheckBoxPeer.h"
@@ -56,12 +59,25 @@ std::unique_ptr<ControlPeer> QtBackend::createPeer(ToolBar& toolBar) {
   return std::make_unique<QtToolBarPeer>(toolBar);
 }
 
+void QtBackend::attach(Application& app) {
+  app_ = &app;
+  sessionEnd_ = std::make_unique<QtSessionEnd>([&app] { app.shutdown(0); });
+}
+
 void QtBackend::run() {
   QApplication::exec();
 }
 
 void QtBackend::quit() {
   QCoreApplication::exit(0);
+}
+
+void QtBackend::exitProcess(int exitCode) {
+  // The application's components are gone by now. What is left is Qt's own state and the loops
+  // on the stack below (a menu's, a message box's), which must not run again; the display server
+  // and the session bus clean up after a closed connection.
+  std::fflush(nullptr);
+  std::_Exit(exitCode);
 }
 
 void QtBackend::processMessages() {
@@ -98,6 +114,10 @@ IconHandle QtBackend::createIcon(const std::vector<Picture>& images) {
 QIcon QtBackend::icon(IconHandle handle) const {
   auto it = icons_.find(handle);
   return it != icons_.end() ? it->second : QIcon();
+}
+
+bool QtBackend::notificationAreaAvailable() {
+  return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 void QtBackend::beep(unsigned) {

@@ -115,16 +115,6 @@ TEST_F(QtPeers, WindowHasATitleBarAndAFrameButNoButtonsAndStaysOnTop) {
   EXPECT_TRUE(window->isVisible());
 }
 
-TEST_F(QtPeers, CloseRequestHidesTheMainFormAndEndsTheProgram) {
-  showForm();
-  QTimer::singleShot(0, [&] { widgetOf<QWidget>(*form)->close(); });
-  QTimer::singleShot(10000, [] { QCoreApplication::exit(1); });  // the test's own way out
-  EXPECT_EQ(app.run(), 0);
-  EXPECT_TRUE(app.terminated());
-  EXPECT_FALSE(form->visible());
-  EXPECT_FALSE(widgetOf<QWidget>(*form)->isVisible());
-}
-
 TEST_F(QtPeers, LabelShowsTheTextAPassLeavesAndMeasuresItsWidth) {
   showForm();
   auto* qlabel = widgetOf<QLabel>(*label);

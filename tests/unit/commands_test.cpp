@@ -5,6 +5,8 @@
 
 #include "tests/support/SimProgram.h"
 #include "toolkit/CheckBox.h"
+#include "toolkit/MenuItem.h"
+#include "toolkit/PopupMenu.h"
 #include "toolkit/Timer.h"
 #include "toolkit/TrackBar.h"
 
@@ -17,36 +19,32 @@ using ProcessEnded = SimBackend::ProcessEnded;
 
 enum class Command { Restaurer, Reduire, Activer, Quitter, APropos };
 
-void (TForm1::*handlerOf(Command c))(Component*) {
-  switch (c) {
-    case Command::Restaurer:
-      return &TForm1::Restaurer1Click;
-    case Command::Reduire:
-      return &TForm1::Rduire1Click;
-    case Command::Activer:
-      return &TForm1::Activer1Click;
-    case Command::Quitter:
-      return &TForm1::Quitter1Click;
-    case Command::APropos:
-      break;
-  }
-  return &TForm1::Aproposde1Click;
+MenuItem* itemOf(const SimProgram& p, Command c) {
+  const char* names[] = {"Restaurer1", "Rduire1", "Activer1", "Quitter1", "Aproposde1"};
+  return dynamic_cast<MenuItem*>(p.form->findComponent(names[static_cast<int>(c)]));
 }
 
-// The user chooses a command from the window's menu; the loop carries it out.
+constexpr Point pointer{300, 200};
+
+// The user right-clicks the window and chooses a command from its menu.
 void choose(SimProgram& p, Command c) {
-  p.sim.postInput([&p, c] { (p.form->*handlerOf(c))(nullptr); });
+  p.sim.answerNextMenu({itemOf(p, c)});
+  p.sim.postInput([&p] { p.form->contextMenuByPeer(pointer); });
   p.sim.runUntilIdle();
 }
 
-// The tray's menu keeps answering while a modal box holds the window's input.
+// The tray icon's right click opens the same menu; it keeps answering while a box is open.
 void chooseFromTray(SimProgram& p, Command c) {
-  p.sim.post([&p, c] { (p.form->*handlerOf(c))(nullptr); });
+  p.sim.answerNextMenu({itemOf(p, c)});
+  p.form->PopupMenu1->popup(1200, 1010);
 }
 
+// The moments at which scan passes ran.
 std::vector<long long> passTimes(const SimProgram& p) {
   std::vector<long long> times;
-  for (const auto& t : p.sim.ticks()) times.push_back(t.at.count());
+  for (const auto& t : p.sim.ticks()) {
+    if (t.timer == p.form->Timer1) times.push_back(t.at.count());
+  }
   return times;
 }
 
@@ -129,6 +127,7 @@ TEST_F(Commands, ActiverPausesAtOnceAndResumesOneFullIntervalLater) {
     const long long commandAt = q.sim.now().count();
     EXPECT_EQ(q.form->Timer1->enabled(), c.active);
     EXPECT_EQ(q.sim.armed(*q.form->Timer1), c.active);
+    EXPECT_EQ(q.form->Activer1->checked(), c.active);
     q.disk('C', 10, 100);
     q.sim.advance(milliseconds(12000));
     if (c.active) {
@@ -163,6 +162,7 @@ TEST_F(Commands, FailedResumeIsReportedAndMonitoringStaysPaused) {
   EXPECT_EQ(box.caption, "ZALVEK");
   EXPECT_EQ(box.icon, MessageBoxIcon::Stop);
   EXPECT_FALSE(p.form->Timer1->enabled());
+  EXPECT_FALSE(p.form->Activer1->checked());
   p.sim.advance(milliseconds(20000));
   EXPECT_EQ(passTimes(p), (std::vector<long long>{1}));
 
@@ -171,6 +171,7 @@ TEST_F(Commands, FailedResumeIsReportedAndMonitoringStaysPaused) {
   const long long commandAt = p.sim.now().count();
   choose(p, Command::Activer);
   EXPECT_TRUE(p.form->Timer1->enabled());
+  EXPECT_TRUE(p.form->Activer1->checked());
   p.sim.advance(milliseconds(5000));
   EXPECT_EQ(passTimes(p), (std::vector<long long>{1, commandAt + 5000}));
 }
@@ -189,16 +190,40 @@ TEST_F(Commands, QuitterDestroysTheWindowAndEndsWithExitCodeZero) {
 }
 
 TEST_F(Commands, QuitterFromTheTrayWhileTheAboutBoxIsOpenEndsAtOnce) {
-  p.sim.answerNextBox({MessageBoxResult::Ok, milliseconds(60000)});
-  p.sim.postInput([this] {
-    chooseFromTray(p, Command::Quitter);  // waits until the box's own loop takes it
-    p.form->Aproposde1Click(nullptr);
+  // 7 s after the box opened, the user picks "&Quitter" from the tray icon's menu.
+  auto* user = new Timer(&p.app, "User");
+  user->setInterval(7000);
+  user->setOnTimer([this, user](Component*) {
+    user->setEnabled(false);
+    chooseFromTray(p, Command::Quitter);
   });
-  EXPECT_THROW(p.sim.runUntilIdle(), ProcessEnded);
+  const Timer* scan = p.form->Timer1;
+  p.sim.answerNextBox({MessageBoxResult::Ok, milliseconds(60000)});
+  EXPECT_THROW(choose(p, Command::APropos), ProcessEnded);
+  // A pass ran while the box was open, then the program ended.
+  ASSERT_EQ(p.sim.ticks().size(), 3u);
+  EXPECT_EQ(p.sim.ticks()[1].timer, scan);
+  EXPECT_EQ(p.sim.ticks()[1].at, milliseconds(5001));
   ASSERT_EQ(p.sim.boxes().size(), 1u);
   EXPECT_TRUE(p.sim.boxes()[0].open);  // ended from inside the box, which never returned
-  EXPECT_EQ(p.app.mainForm(), nullptr);
-  EXPECT_EQ(p.sim.now(), milliseconds(1));
+  EXPECT_EQ(p.sim.now(), milliseconds(7001));
+  EXPECT_TRUE(p.app.components().empty());
+}
+
+TEST_F(Commands, RightClickOpensTheWindowsMenuAtThePointer) {
+  p.sim.postInput([this] { p.form->contextMenuByPeer({412, 87}); });
+  p.sim.runUntilIdle();
+  ASSERT_EQ(p.sim.menus().size(), 1u);
+  EXPECT_EQ(p.sim.menus()[0].menu, p.form->PopupMenu1);
+  EXPECT_EQ(p.sim.menus()[0].at, (Point{412, 87}));
+  // Closed without a choice, nothing changed; the item without text does nothing either.
+  p.sim.answerNextMenu({p.form->PopupMenu1->items()[3]});
+  p.sim.postInput([this] { p.form->contextMenuByPeer(pointer); });
+  p.sim.runUntilIdle();
+  EXPECT_TRUE(p.form->visible());
+  EXPECT_TRUE(p.form->Timer1->enabled());
+  EXPECT_TRUE(p.sim.boxes().empty());
+  EXPECT_EQ(p.rate('C').text(), "50%libre");
 }
 
 TEST(CloseRequest, EndsTheLoopAndTheProgramThroughTheSameShutdown) {
