@@ -3,6 +3,7 @@
 
 #include <signal.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -131,8 +132,14 @@ TEST_F(QtCommands, MenuPauseAndResumeFollowTheCheckMark) {
     QTimer::singleShot(0, [] {
       QMenu* menu = openMenu();
       ASSERT_NE(menu, nullptr);
-      menu->actions()[2]->trigger();
-      menu->close();
+      // A click on "Activer".
+      const QPoint at = menu->actionGeometry(menu->actions()[2]).center();
+      for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, QPointF(at), QPointF(menu->mapToGlobal(at)), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(menu, &e);
+      }
     });
     form->contextMenuByPeer({50, 60});
     EXPECT_EQ(form->Timer1->enabled(), active);
