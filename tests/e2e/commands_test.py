@@ -7,6 +7,7 @@ Needs root (mounts); skips with exit code 77 otherwise.
 """
 
 import argparse
+import json
 import os
 import re
 import secrets
@@ -23,6 +24,7 @@ from e2e_session import Desktop, Mounts, enter_namespace, rows_of, wait_for  # n
 
 PASS_WAIT = 60  # seconds; a pass comes every 5 s, but a loaded CI machine may lag far behind
 RATE = re.compile(r"^(-?\d+)%libre$")
+HERE = os.path.dirname(os.path.abspath(__file__))
 ITEMS = ["Restaurer", "Réduire", "Activer", "", "Quitter", "A propos de..."]
 
 
@@ -42,15 +44,24 @@ def our_row(desktop, path):
     return hits[0] if len(hits) == 1 else None
 
 
-def menu_items(desktop):
-    """The open menu's items, top to bottom, once it is on screen."""
-    items = [o for o in desktop.read_window() if o["role"] == "menu item" and o["showing"]]
-    return items if len(items) == len(ITEMS) else None
-
-
 def open_menu(desktop, x, y):
-    desktop.xdotool("mousemove", "--sync", str(x), str(y), "click", "3")
-    return wait_for("the window's menu", lambda: menu_items(desktop), timeout=30)
+    """Right click at (x, y): the menu's items, top to bottom, as the accessibility bus shows
+    them. The bus announces a menu once an item has the focus, so Down is pressed until one has."""
+    reader = subprocess.Popen([sys.executable, os.path.join(HERE, "atspi_menu.py"), "30"],
+                              env=desktop.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              text=True)
+    try:
+        assert reader.stdout.readline().strip() == "ready", reader.stderr.read()
+        desktop.xdotool("mousemove", "--sync", str(x), str(y), "click", "3")
+        while reader.poll() is None:
+            time.sleep(0.5)
+            desktop.key("Down")
+        out, err = reader.communicate(timeout=30)
+    finally:
+        if reader.poll() is None:
+            reader.kill()
+    assert reader.returncode == 0, f"the menu was not announced: {err}"
+    return json.loads(out)
 
 
 def choose(desktop, x, y, caption):
@@ -58,7 +69,6 @@ def choose(desktop, x, y, caption):
     items = open_menu(desktop, x, y)
     item = [o for o in items if o["name"] == caption][0]
     desktop.click(*centre(item))
-    wait_for("the menu to close", lambda: menu_items(desktop) is None, timeout=30)
 
 
 def mapped(desktop, window):
@@ -103,10 +113,10 @@ def case_menu(desktop, mounts, program, out, token):
     assert abs(mx - x) <= 8 and abs(my - y) <= 8, (items[0]["extents"], x, y)
     assert items[3]["extents"][3] >= items[0]["extents"][3] // 2, items  # an item, not a line
     desktop.key("Escape")
-    wait_for("the menu to close", lambda: menu_items(desktop) is None, timeout=30)
 
     # "Restaurer" on a shown window changes nothing: the rows keep their figures.
     choose(desktop, x, y, "Restaurer")
+    time.sleep(1)
     assert our_row(desktop, volume).rate == "100%libre"
 
     # "Activer" pauses: a change of free space does not show for 12 s.
@@ -135,8 +145,9 @@ def case_menu(desktop, mounts, program, out, token):
                                              if o["name"] == "ZALVEK" and o["role"] != "frame"],
                    timeout=30)
     objects = desktop.read_window()
-    texts = [o["text"] for o in objects if o["text"] and "Zalvek" in o["text"]]
-    assert texts and "version" in texts[0], texts
+    texts = [o["text"] or o["name"] for o in objects
+             if "Zalvek" in (o["text"] or "") + (o["name"] or "")]
+    assert texts and "version" in texts[0], [(o["name"], o["role"]) for o in objects][-12:]
     buttons = [o for o in objects if o["role"] == "push button" and o["showing"]]
     assert [b["name"] for b in buttons] == ["OK"], buttons
     desktop.screenshot(os.path.join(out, "e2e-about.png"))
@@ -181,6 +192,8 @@ def case_notray(desktop, mounts, program, out, token):
     objects = desktop.read_window()
     rate = [o for o in objects if o["name"] == "C: espace libre"][0]
     where = desktop.frame_geometry(window)
+    # Paused, the rows keep the last pass's figures until a layout puts "inconnu" back.
+    choose(desktop, *centre(rate), "Activer")
     choose(desktop, *centre(rate), "Réduire")
     wait_for("the window to be iconified", lambda: "Iconic" in desktop.xprop(
         "-id", window, "WM_STATE"), timeout=30)
@@ -190,8 +203,8 @@ def case_notray(desktop, mounts, program, out, token):
     desktop.xdotool("windowactivate", window)
     wait_for("the window back", lambda: mapped(desktop, window), timeout=30)
     assert "Normal" in desktop.xprop("-id", window, "WM_STATE")
-    # Right away, before any pass could run: the rows keep their figures.
-    assert RATE.match(rows_of(desktop.read_window())["C"].rate)
+    time.sleep(1)
+    assert RATE.match(rows_of(desktop.read_window())["C"].rate), "laid out again"
     assert desktop.frame_geometry(window)[:2] == where[:2], (desktop.frame_geometry(window), where)
     desktop.program.send_signal(signal.SIGTERM)
     ended_with(desktop, 0)
