@@ -19,8 +19,8 @@ std::int32_t freeRate(Real48 freePercent) {
   return freePercent.truncToInt32();
 }
 
-std::int32_t checkedSubtract(std::int32_t a, std::int32_t b) {
-  const std::int64_t difference = std::int64_t{a} - b;
+std::int32_t barPosition(std::int32_t freeRate) {
+  const std::int64_t difference = std::int64_t{100} - freeRate;
   if (difference < std::numeric_limits<std::int32_t>::min() ||
       difference > std::numeric_limits<std::int32_t>::max()) {
     throw Fault(faults::integerOverflow);

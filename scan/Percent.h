@@ -15,7 +15,8 @@ Real48 freePercent(Fixed4 freeBytes, Fixed4 totalBytes);
 // The whole free percentage, truncated toward zero; "Opération flottante incorrecte" outside int32.
 std::int32_t freeRate(Real48 freePercent);
 
-// a - b, raising "Débordement d'entier" when the result leaves int32.
-std::int32_t checkedSubtract(std::int32_t a, std::int32_t b);
+// The bar position, the used share 100 - freeRate; "Débordement d'entier" when it leaves int32
+// (a rate below -2147483547, as after a measurement fault).
+std::int32_t barPosition(std::int32_t freeRate);
 
 }  // namespace zalvek

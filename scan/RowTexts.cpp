@@ -40,8 +40,9 @@ std::string volumeLabelText(std::string label) {
   return label;
 }
 
-std::string sizesText(Fixed4 freeBytes, Fixed4 totalBytes, std::string_view separator) {
-  return SizeText(freeBytes, "octets) sur ", separator) + SizeText(totalBytes, "octets)", separator);
+std::string freeAndTotalText(Fixed4 freeBytes, Fixed4 totalBytes, std::string_view separator) {
+  return sizeText(freeBytes, "octets) sur ", separator) +
+         sizeText(totalBytes, "octets)", separator);
 }
 
 }  // namespace zalvek

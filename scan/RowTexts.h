@@ -27,6 +27,6 @@ std::string volumeLabelText(std::string label);
 
 // The start of the comment: the free size text, then the total size text (each empty up to
 // 1 000 000 bytes).
-std::string sizesText(Fixed4 freeBytes, Fixed4 totalBytes, std::string_view separator);
+std::string freeAndTotalText(Fixed4 freeBytes, Fixed4 totalBytes, std::string_view separator);
 
 }  // namespace zalvek

@@ -82,7 +82,7 @@ void ScanPass::presentRow(int row) {
   std::int32_t position = 0;
   try {
     m_.FreeRate = freeRate(m_.FreePercent);
-    position = checkedSubtract(100, m_.FreeRate);
+    position = barPosition(m_.FreeRate);
   } catch (const Fault&) {
     brokenRow(row);
     return;
@@ -105,7 +105,7 @@ void ScanPass::appendToComment(int row, std::string_view piece) {
 }
 
 void ScanPass::sizeAndKindText(int row) {
-  appendToComment(row, sizesText(m_.FreeBytes, m_.TotalBytes, ctx_.app.decimalSeparator()));
+  appendToComment(row, freeAndTotalText(m_.FreeBytes, m_.TotalBytes, ctx_.app.decimalSeparator()));
   // The kind query may fail; the sizes written so far stay.
   appendToComment(row, kindSuffix(ctx_.drives.getDriveType(m_.RootPath)));
 }

@@ -29,7 +29,7 @@ Fixed4 sizeFigure(Fixed4 b) {
   return Fixed4::fromStored(figure.roundHalfEven());
 }
 
-std::string SizeText(Fixed4 b, std::string_view closing, std::string_view separator) {
+std::string sizeText(Fixed4 b, std::string_view closing, std::string_view separator) {
   if (b.stored <= megabyteFrom.stored) return {};
   std::string text = Fixed4Text(sizeFigure(b), separator);
   text += bandOf(b).unit;

@@ -17,6 +17,6 @@ inline constexpr Fixed4 gigabyteFrom = Fixed4::fromStored(1'000'000'000 * Fixed4
 Fixed4 sizeFigure(Fixed4 b);
 
 // Nothing up to 10^6 bytes; otherwise the figure, "Mo (" or "Go (", the byte count and `closing`.
-std::string SizeText(Fixed4 b, std::string_view closing, std::string_view separator);
+std::string sizeText(Fixed4 b, std::string_view closing, std::string_view separator);
 
 }  // namespace zalvek

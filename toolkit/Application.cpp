@@ -1,5 +1,6 @@
 #include "toolkit/Application.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "toolkit/Backend.h"
@@ -73,6 +74,25 @@ void Application::processMessages() { backend_.processMessages(); }
 std::string Application::errorBoxText(const std::string& message) {
   if (!message.empty() && static_cast<unsigned char>(message.back()) > 0x2E) return message + ".";
   return message;
+}
+
+void Application::dispatch(const std::function<void()>& handler, const Component* recurring) {
+  try {
+    handler();
+  } catch (const std::exception& e) {
+    if (recurring == nullptr) {
+      showException(e);
+      return;
+    }
+    if (std::find(boxOpenFor_.begin(), boxOpenFor_.end(), recurring) != boxOpenFor_.end()) return;
+    boxOpenFor_.push_back(recurring);
+    // Taken out again however the box ends.
+    struct Closed {
+      std::vector<const Component*>& open;
+      ~Closed() { open.pop_back(); }
+    } closed{boxOpenFor_};
+    showException(e);
+  }
 }
 
 void Application::showException(const std::exception& e) {

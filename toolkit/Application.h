@@ -1,8 +1,10 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "toolkit/Component.h"
 
@@ -48,17 +50,13 @@ class Application : public Component {
   // The task-bar entry restored: the main window is shown (and so laid out) in its normal state.
   void restore();
 
-  // Runs an event handler; a fault that escapes it is shown in the error box and the program
-  // goes on.
-  template <class Handler>
-  void dispatch(Handler&& handler) {
-    try {
-      std::forward<Handler>(handler)();
-    } catch (const std::exception& e) {
-      showException(e);
-    }
-  }
-  void showException(const std::exception& e);
+  // Runs an event handler or a message of the loop. This is the one place where a fault that
+  // escapes a handler is caught: it is shown in the error box and the program goes on. Events
+  // come here through raiseEvent() (toolkit/Event.h); a backend sends here what it runs of the
+  // program's own outside a control's event (the simulated backend's posted messages).
+  // With a `recurring` source, a fault of it while the box for its previous fault is still open
+  // is dropped: its events go on inside the box's loop, and would stack boxes without bound.
+  void dispatch(const std::function<void()>& handler, const Component* recurring = nullptr);
 
   // The error box text: the message, with a full stop added when it does not end in one or in
   // another character that sorts at or before it.
@@ -70,12 +68,15 @@ class Application : public Component {
   void settingsChanged();
 
  private:
+  void showException(const std::exception& e);
+
   Backend& backend_;
   std::string title_;
   Form* mainForm_ = nullptr;
   bool terminated_ = false;
   bool minimized_ = false;
   std::string decimalSeparator_ = ".";
+  std::vector<const Component*> boxOpenFor_;  // recurring sources whose error box is open
 };
 
 }  // namespace zalvek

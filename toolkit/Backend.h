@@ -42,8 +42,10 @@ class Backend {
   virtual std::unique_ptr<ControlPeer> createPeer(ToolBar& toolBar) = 0;
 
   // The message loop. run() returns once quit() has been called; processMessages() dispatches
-  // what is waiting and returns. Every event the backend delivers goes through
-  // Application::dispatch, so that a fault reaches the error box.
+  // what is waiting and returns. The backend reports the user's input to the controls and hands
+  // out timer ticks; the controls raise their events through raiseEvent() (Event.h), which
+  // takes a handler's fault to the error box. Code of the program's own that the backend runs
+  // otherwise from its loop goes through Application::dispatch, for the same reason.
   virtual void attach(Application& app) = 0;
   virtual void run() = 0;
   virtual void quit() = 0;
@@ -53,8 +55,8 @@ class Backend {
   // Never returns: the handler and the loops below it are not resumed.
   [[noreturn]] virtual void exitProcess(int exitCode) = 0;
 
-  // Timers: a tick is handed out only when the loop has nothing else to do, and ticks do not
-  // pile up. startTimer() arms (or re-arms) from now and returns false when no timer is left.
+  // Timers: ticks are handed out by the rules of TickScheduler (only when the loop is idle, no
+  // pile-up). startTimer() arms (or re-arms) from now and returns false when no timer is left.
   virtual bool startTimer(Timer& timer, std::chrono::milliseconds interval) = 0;
   virtual void stopTimer(Timer& timer) = 0;
 

@@ -70,13 +70,7 @@ void Form::setVisible(bool visible) {
   if (visible == this->visible()) return;
   if (visible) {
     handleNeeded();
-    if (onShow_) {
-      if (Application* app = application()) {
-        app->dispatch([&] { onShow_(this); });
-      } else {
-        onShow_(this);
-      }
-    }
+    raiseEvent(*this, onShow_);
     if (!shownOnce_ && position_ == FormPosition::ScreenCenter) {
       centreOnScreen();
       centreWhenFrameKnown_ = true;

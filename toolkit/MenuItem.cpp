@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "toolkit/Application.h"
 #include "toolkit/PopupMenu.h"
 
 namespace zalvek {
@@ -19,13 +18,6 @@ MenuItem::~MenuItem() {
   }
 }
 
-void MenuItem::click() {
-  if (!onClick_) return;
-  if (Application* app = application()) {
-    app->dispatch([&] { onClick_(this); });
-  } else {
-    onClick_(this);
-  }
-}
+void MenuItem::click() { raiseEvent(*this, onClick_); }
 
 }  // namespace zalvek

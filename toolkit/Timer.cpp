@@ -1,6 +1,5 @@
 #include "toolkit/Timer.h"
 
-#include "toolkit/Application.h"
 #include "toolkit/Backend.h"
 #include "toolkit/Fault.h"
 
@@ -47,12 +46,8 @@ void Timer::update() {
 }
 
 void Timer::tick() {
-  if (!armed_ || !onTimer_) return;
-  if (Application* app = application()) {
-    app->dispatch([&] { onTimer_(this); });
-  } else {
-    onTimer_(this);
-  }
+  if (!armed_) return;
+  raiseRecurringEvent(*this, onTimer_);
 }
 
 }  // namespace zalvek

@@ -25,7 +25,8 @@ class Timer : public Component {
 
   bool armed() const { return armed_; }
 
-  // Called by the backend's message loop when a tick is handed out.
+  // Called by the backend's message loop when a tick is handed out (TickScheduler). Raises
+  // onTimer as a recurring event: a fault that recurs at each tick shows one error box at a time.
   void tick();
 
  private:

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "toolkit/Application.h"
 #include "toolkit/Backend.h"
 
 namespace zalvek {
@@ -26,12 +25,7 @@ void TrackBar::setSteps(int lineSize, int pageSize) {
 
 void TrackBar::userMoved(int position) {
   position_ = std::clamp(position, min_, max_);
-  if (!onChange_) return;
-  if (Application* app = application()) {
-    app->dispatch([&] { onChange_(this); });
-  } else {
-    onChange_(this);
-  }
+  raiseEvent(*this, onChange_);
 }
 
 std::unique_ptr<ControlPeer> TrackBar::makePeer(Backend& backend) {

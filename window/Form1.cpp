@@ -91,20 +91,10 @@ void TForm1::FormShow(Component*) {
 }
 
 void TForm1::Timer1Timer(Component*) {
+  // A fault that ends the pass goes to the error box, one at a time while passes go on inside
+  // it: the timer's tick is a recurring event (toolkit/Event.h).
   Application& app = *application();
-  try {
-    ScanPass({app, app.backend().drives(), rows, *Timer1, *TrackBar1, *CheckBox1, Threshold}).run();
-  } catch (const std::exception& e) {
-    // One box at a time: a fault that comes back at every pass while the box is open (its loop
-    // keeps the passes going) is not stacked into a new box each time.
-    if (scanBoxOpen_) return;
-    scanBoxOpen_ = true;
-    struct Reopen {
-      bool& open;
-      ~Reopen() { open = false; }
-    } reopen{scanBoxOpen_};
-    app.showException(e);
-  }
+  ScanPass({app, app.backend().drives(), rows, *Timer1, *TrackBar1, *CheckBox1, Threshold}).run();
 }
 
 void TForm1::TrackBar1Change(Component*) {

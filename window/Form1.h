@@ -56,8 +56,6 @@ class TForm1 : public Form {
   T* designed(const std::string& name);
   template <class T>
   T* fillEntry(T*& entry, const std::string& name);
-
-  bool scanBoxOpen_ = false;
 };
 
 }  // namespace zalvek

@@ -12,7 +12,7 @@ QtCheckBoxPeer::QtCheckBoxPeer(CheckBox& checkBox) : QtControlPeer(checkBox), ch
   applyState();
   // clicked() comes from the user only (mouse, space bar, accessibility), never from setCheckState.
   QObject::connect(box_, &QCheckBox::clicked, box_, [this] {
-    deliver([this] { checkBox_.userToggled(); });
+    checkBox_.userToggled();
     applyState();
   });
   attach(box_);

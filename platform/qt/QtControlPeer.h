@@ -5,7 +5,6 @@
 #include <QWidget>
 #include <utility>
 
-#include "toolkit/Application.h"
 #include "toolkit/Control.h"
 #include "toolkit/ControlPeer.h"
 
@@ -13,7 +12,9 @@ namespace zalvek {
 
 // What every widget peer shares: a widget inside its parent control's widget, placed at the
 // control's bounds, with the control's font, visibility and accessible name. The control keeps
-// the state; the peer reads it when told that something changed.
+// the state; the peer reads it when told that something changed. The user's input goes to the
+// control's own methods (TrackBar::userMoved, ...), which raise its events and catch their faults
+// (toolkit/Event.h); a peer adds no guard of its own.
 class QtControlPeer : public ControlPeer {
  public:
   explicit QtControlPeer(Control& control) : control_(control) {}
@@ -46,17 +47,6 @@ class QtControlPeer : public ControlPeer {
   virtual void applyBounds();
   virtual void applyVisible();
   virtual void applyFont();
-
-  // Runs a report of the user's input as one of the application's events, so that a fault on
-  // the way reaches the error box.
-  template <class Report>
-  void deliver(Report&& report) {
-    if (Application* app = control_.application()) {
-      app->dispatch(std::forward<Report>(report));
-    } else {
-      std::forward<Report>(report)();
-    }
-  }
 
   // Runs show() once the event being handled is over, however often it is asked for until then.
   // A pass resets every row and then writes it anew without returning to the event loop; only

@@ -210,15 +210,13 @@ void QtFormPeer::windowGeometryChanged() {
     return;
   }
   backend_.frameSeen(frame);
-  deliver([&] {
-    form_.boundsChangedByUser(outer.x(), outer.y(), outer.width(), outer.height());
-    form_.frameChangedByPeer(frame);
-  });
+  form_.boundsChangedByUser(outer.x(), outer.y(), outer.width(), outer.height());
+  form_.frameChangedByPeer(frame);
 }
 
 void QtFormPeer::closeRequested() {
   // Not from inside the window's own close event: closing may end the loop and destroy the form.
-  QTimer::singleShot(0, window_, [this] { deliver([this] { form_.close(); }); });
+  QTimer::singleShot(0, window_, [this] { form_.close(); });
 }
 
 }  // namespace zalvek

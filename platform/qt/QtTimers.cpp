@@ -13,7 +13,7 @@ namespace zalvek {
 QtTimers::QtTimers() : handOutEvent_(QEvent::registerEventType()) {}
 
 QtTimers::~QtTimers() {
-  for (const auto& entry : armed_) killTimer(entry.second.id);
+  for (const auto& [timer, id] : ids_) killTimer(id);
 }
 
 bool QtTimers::start(Timer& timer, std::chrono::milliseconds interval) {
@@ -23,23 +23,25 @@ bool QtTimers::start(Timer& timer, std::chrono::milliseconds interval) {
   // Precise: passes come every interval counted from the first, as the program counts them.
   const int id = startTimer(static_cast<int>(ms), Qt::PreciseTimer);
   if (id == 0) return false;
-  armed_[&timer] = Armed{id, false, ++armings_};
+  ids_[&timer] = id;
   byId_[id] = &timer;
+  scheduler_.arm(timer);
   return true;
 }
 
 void QtTimers::stop(Timer& timer) {
-  auto it = armed_.find(&timer);
-  if (it == armed_.end()) return;
-  killTimer(it->second.id);
-  byId_.erase(it->second.id);
-  armed_.erase(it);
+  auto it = ids_.find(&timer);
+  if (it == ids_.end()) return;
+  killTimer(it->second);
+  byId_.erase(it->second);
+  ids_.erase(it);
+  scheduler_.stop(timer);
 }
 
 void QtTimers::timerEvent(QTimerEvent* event) {
   auto it = byId_.find(event->timerId());
   if (it == byId_.end()) return;
-  armed_[it->second].due = true;
+  scheduler_.fellDue(*it->second);
   postHandOut();
 }
 
@@ -58,22 +60,10 @@ bool QtTimers::event(QEvent* event) {
 }
 
 void QtTimers::handOut() {
-  // One tick per posted event: the oldest armed timer among those due.
-  Timer* next = nullptr;
-  unsigned long long order = std::numeric_limits<unsigned long long>::max();
-  bool more = false;
-  for (auto& [timer, armed] : armed_) {
-    if (!armed.due) continue;
-    if (next != nullptr) more = true;
-    if (armed.order < order) {
-      next = timer;
-      order = armed.order;
-    }
-  }
+  // One tick per posted event, so that what came into the queue meanwhile goes first.
+  Timer* next = scheduler_.handOut();
   if (next == nullptr) return;
-  armed_[next].due = false;
-  if (more) postHandOut();
-  // The tick runs the handler through the application, which shows a fault in the error box.
+  if (scheduler_.due()) postHandOut();
   next->tick();
 }
 

@@ -46,7 +46,7 @@ void QtTrackBarPeer::applySteps() {
 
 void QtTrackBarPeer::valueChanged(int value) {
   if (applying_) return;
-  deliver([&] { trackBar_.userMoved(value); });
+  trackBar_.userMoved(value);
 }
 
 }  // namespace zalvek

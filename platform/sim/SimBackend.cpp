@@ -1,7 +1,6 @@
 #include "platform/sim/SimBackend.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "toolkit/Application.h"
 #include "toolkit/Timer.h"
@@ -9,7 +8,7 @@
 namespace zalvek {
 
 SimBackend::SimBackend() {
-  drives_.setDelayHook([this](Clock d) { now_ += d; });
+  drives_.setDelayHook([this](Millis d) { now_ += d; });
 }
 
 SimBackend::~SimBackend() = default;
@@ -32,22 +31,28 @@ void SimBackend::changeDecimalSymbol(std::string symbol) {
 
 bool SimBackend::startTimer(Timer& timer, std::chrono::milliseconds interval) {
   if (!timersAvailable_) return false;
-  timers_[&timer] = TimerState{interval, now_ + interval, false, ++armings_};
+  timers_[&timer] = Deadline{interval, now_ + interval};
+  scheduler_.arm(timer);
   return true;
 }
 
-SimBackend::Clock SimBackend::dueAt(const Timer& timer) const {
+void SimBackend::stopTimer(Timer& timer) {
+  timers_.erase(&timer);
+  scheduler_.stop(timer);
+}
+
+SimBackend::Millis SimBackend::dueAt(const Timer& timer) const {
   auto it = timers_.find(&timer);
-  return it == timers_.end() ? Clock{-1} : it->second.dueAt;
+  return it == timers_.end() ? Millis{-1} : it->second.dueAt;
 }
 
 void SimBackend::markDueTimers() {
-  for (auto& [timer, state] : timers_) {
-    if (state.dueAt > now_) continue;
-    // A tick that is not handed out yet is not repeated: the timer only remembers that it is due.
-    state.pending = true;
-    const auto missed = (now_ - state.dueAt) / state.interval;
-    state.dueAt += state.interval * (missed + 1);
+  for (auto& [timer, deadline] : timers_) {
+    if (deadline.dueAt > now_) continue;
+    scheduler_.fellDue(*timer);
+    // Intervals that went by meanwhile bring no tick of their own; the next one stays on the grid.
+    const auto missed = (now_ - deadline.dueAt) / deadline.interval;
+    deadline.dueAt += deadline.interval * (missed + 1);
   }
 }
 
@@ -65,20 +70,12 @@ bool SimBackend::dispatchOne() {
     }
     return true;
   }
+  // Nothing else waits: the loop is idle and may hand out a tick.
   markDueTimers();
-  // Ticks only when nothing else waits; the oldest arming first among those due.
-  const Timer* next = nullptr;
-  unsigned long long order = std::numeric_limits<unsigned long long>::max();
-  for (auto& [timer, state] : timers_) {
-    if (state.pending && state.order < order) {
-      next = timer;
-      order = state.order;
-    }
-  }
+  Timer* next = scheduler_.handOut();
   if (next == nullptr) return false;
-  timers_[next].pending = false;
   ticks_.push_back({next, now_});
-  const_cast<Timer*>(next)->tick();
+  next->tick();
   return true;
 }
 
@@ -87,17 +84,17 @@ void SimBackend::runUntilIdle() {
   }
 }
 
-void SimBackend::runUntil(Clock target) {
+void SimBackend::runUntil(Millis target) {
   runUntilIdle();
   while (!quit_ && now_ < target) {
-    Clock next = target;
-    for (auto& [timer, state] : timers_) next = std::min(next, state.dueAt);
+    Millis next = target;
+    for (auto& [timer, deadline] : timers_) next = std::min(next, deadline.dueAt);
     now_ = std::max(now_, next);
     runUntilIdle();
   }
 }
 
-void SimBackend::advance(Clock duration) { runUntil(now_ + duration); }
+void SimBackend::advance(Millis duration) { runUntil(now_ + duration); }
 
 MenuItem* SimBackend::popupMenu(PopupMenu& menu, Point at) {
   MenuAnswer answer;

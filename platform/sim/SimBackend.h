@@ -10,6 +10,7 @@
 #include "platform/sim/SimDrives.h"
 #include "toolkit/Backend.h"
 #include "toolkit/Form.h"
+#include "toolkit/TickScheduler.h"
 
 namespace zalvek {
 
@@ -17,19 +18,20 @@ namespace zalvek {
 // scripted drives, message boxes answered in advance, and a record of beeps and boxes.
 class SimBackend : public Backend {
  public:
-  using Clock = std::chrono::milliseconds;
+  // Virtual time and its spans, in milliseconds.
+  using Millis = std::chrono::milliseconds;
 
   // How the next message box is answered: after `holdFor` of virtual time, during which its own
   // loop goes on handing out ticks, it closes with `answer`.
   struct BoxAnswer {
     MessageBoxResult answer = MessageBoxResult::Ok;
-    Clock holdFor{0};
+    Millis holdFor{0};
   };
 
   struct BoxRecord {
     MessageBoxRequest request;
-    Clock openedAt{0};
-    Clock closedAt{0};
+    Millis openedAt{0};
+    Millis closedAt{0};
     int depth = 0;  // 1 for a box opened from the main loop, 2 inside another box, ...
     bool open = true;
   };
@@ -44,31 +46,31 @@ class SimBackend : public Backend {
   // it closes with `choose` chosen, or with no choice when that is nullptr.
   struct MenuAnswer {
     MenuItem* choose = nullptr;
-    Clock holdFor{0};
+    Millis holdFor{0};
   };
 
   struct MenuRecord {
     const PopupMenu* menu = nullptr;
     Point at;
-    Clock openedAt{0};
-    Clock closedAt{0};
+    Millis openedAt{0};
+    Millis closedAt{0};
     bool open = true;
   };
 
   struct TickRecord {
     const Timer* timer;
-    Clock at;
+    Millis at;
   };
 
   SimBackend();
   ~SimBackend() override;
 
   // --- stepping the loop ---
-  Clock now() const { return now_; }
+  Millis now() const { return now_; }
   // Dispatches posted messages and due ticks until nothing is left to do at the current time.
   void runUntilIdle();
   // Moves the clock forward, handing out each tick when it falls due.
-  void advance(Clock duration);
+  void advance(Millis duration);
   // Queues a message (a window-system event); it runs from the loop, modal boxes' loops too.
   void post(std::function<void()> message);
   // Queues a user action on the program's windows: while a modal box is open the windows take
@@ -102,7 +104,7 @@ class SimBackend : public Backend {
   const std::vector<TickRecord>& ticks() const { return ticks_; }
   bool armed(const Timer& timer) const { return timers_.count(&timer) != 0; }
   // When the timer's next tick falls due; only meaningful while it is armed.
-  Clock dueAt(const Timer& timer) const;
+  Millis dueAt(const Timer& timer) const;
   bool quitRequested() const { return quit_; }
 
   // --- Backend ---
@@ -120,7 +122,7 @@ class SimBackend : public Backend {
   [[noreturn]] void exitProcess(int exitCode) override { throw ProcessEnded{exitCode}; }
   bool notificationAreaAvailable() override { return notificationArea_; }
   bool startTimer(Timer& timer, std::chrono::milliseconds interval) override;
-  void stopTimer(Timer& timer) override { timers_.erase(&timer); }
+  void stopTimer(Timer& timer) override;
   MessageBoxResult messageBox(const MessageBoxRequest& request) override;
   MenuItem* popupMenu(PopupMenu& menu, Point at) override;
   IconHandle createIcon(const std::vector<Picture>& images) override;
@@ -133,23 +135,23 @@ class SimBackend : public Backend {
   FrameExtents frameExtents() override { return {4, 23, 4, 4}; }
 
  private:
-  struct TimerState {
-    Clock interval;
-    Clock dueAt;
-    bool pending = false;
-    unsigned long long order = 0;  // arming order, for ticks due at the same moment
+  // When an armed timer next falls due on the virtual clock; which tick goes out is the
+  // scheduler's.
+  struct Deadline {
+    Millis interval;
+    Millis dueAt;
   };
 
   bool dispatchOne();
   void markDueTimers();
-  void runUntil(Clock target);
+  void runUntil(Millis target);
 
   Application* app_ = nullptr;
-  Clock now_{0};
+  Millis now_{0};
   std::deque<std::function<void()>> posted_;
   std::deque<std::function<void()>> input_;
-  std::map<const Timer*, TimerState> timers_;
-  unsigned long long armings_ = 0;
+  std::map<Timer*, Deadline, std::less<>> timers_;  // std::less<>: looked up by const Timer*
+  TickScheduler scheduler_;
   bool timersAvailable_ = true;
   std::deque<BoxAnswer> boxAnswers_;
   std::vector<BoxRecord> boxes_;

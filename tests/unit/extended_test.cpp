@@ -1,5 +1,6 @@
 #include "scan/Extended.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,19 +15,13 @@
 namespace zalvek {
 namespace {
 
+using testing::StrEq;
+using testing::ThrowsMessage;
+
 constexpr std::uint64_t top = std::uint64_t{1} << 63;
 
 Extended integer(std::int64_t v) {
   return Extended::fromInt64(v);
-}
-
-std::string faultOf(void (*operation)()) {
-  try {
-    operation();
-  } catch (const Fault& fault) {
-    return fault.what();
-  }
-  return "no fault";
 }
 
 TEST(Extended, IntegersAreExact) {
@@ -103,22 +98,24 @@ TEST(Extended, QuotientsAreRoundedOnce) {
 }
 
 TEST(Extended, DivisionByZeroFaults) {
-  EXPECT_EQ(faultOf([] { (void)(integer(1) / integer(0)); }), faults::divisionByZero);
-  EXPECT_EQ(faultOf([] { (void)(integer(-1) / integer(0)); }), faults::divisionByZero);
-  EXPECT_EQ(faultOf([] { (void)(integer(0) / integer(0)); }), faults::invalidOperation);
+  EXPECT_THAT([] { (void)(integer(1) / integer(0)); },
+              ThrowsMessage<Fault>(StrEq(faults::divisionByZero)));
+  EXPECT_THAT([] { (void)(integer(-1) / integer(0)); },
+              ThrowsMessage<Fault>(StrEq(faults::divisionByZero)));
+  EXPECT_THAT([] { (void)(integer(0) / integer(0)); },
+              ThrowsMessage<Fault>(StrEq(faults::invalidOperation)));
 }
 
 TEST(Extended, OverflowFaultsAndUnderflowDoesNot) {
   const Extended largest = Extended::fromParts(false, Extended::maxExponent, ~std::uint64_t{0});
   EXPECT_NO_THROW((void)(largest * integer(1)));
-  EXPECT_EQ(
-      faultOf([] { (void)(Extended::fromParts(false, Extended::maxExponent, top) * integer(2)); }),
-      faults::floatOverflow);
-  EXPECT_EQ(
-      faultOf([] {
+  EXPECT_THAT([] { (void)(Extended::fromParts(false, Extended::maxExponent, top) * integer(2)); },
+              ThrowsMessage<Fault>(StrEq(faults::floatOverflow)));
+  EXPECT_THAT(
+      [] {
         (void)(Extended::fromParts(false, 10000, top) / Extended::fromParts(false, -10000, top));
-      }),
-      faults::floatOverflow);
+      },
+      ThrowsMessage<Fault>(StrEq(faults::floatOverflow)));
 
   const Extended tiny = Extended::fromParts(false, -9000, top);
   const Extended vanished = tiny * tiny;
@@ -146,12 +143,11 @@ TEST(Extended, RoundHalfEven) {
   }
   // 2^63 - 1/2 goes to the even 2^63, which int64 cannot hold; its negative can.
   const Extended justBelow = Extended::fromUint64(~std::uint64_t{0}) / integer(2);
-  EXPECT_EQ(
-      faultOf([] { (void)(Extended::fromUint64(~std::uint64_t{0}) / integer(2)).roundHalfEven(); }),
-      faults::invalidOperation);
+  EXPECT_THAT([] { (void)(Extended::fromUint64(~std::uint64_t{0}) / integer(2)).roundHalfEven(); },
+              ThrowsMessage<Fault>(StrEq(faults::invalidOperation)));
   EXPECT_EQ((justBelow * integer(-1)).roundHalfEven(), std::numeric_limits<std::int64_t>::min());
-  EXPECT_EQ(faultOf([] { (void)Extended::fromParts(false, 200, top).roundHalfEven(); }),
-            faults::invalidOperation);
+  EXPECT_THAT([] { (void)Extended::fromParts(false, 200, top).roundHalfEven(); },
+              ThrowsMessage<Fault>(StrEq(faults::invalidOperation)));
 }
 
 #ifdef ZALVEK_X87_REFERENCE

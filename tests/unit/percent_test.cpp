@@ -1,5 +1,6 @@
 #include "scan/Percent.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,6 +14,9 @@
 namespace zalvek {
 namespace {
 
+using testing::StrEq;
+using testing::ThrowsMessage;
+
 Fixed4 bytes(std::int64_t count) {
   return Fixed4::fromStored(count * Fixed4::scale);
 }
@@ -20,16 +24,6 @@ Fixed4 bytes(std::int64_t count) {
 // Byte counts as the measurement forms them from clusters of 8 sectors of 512 bytes.
 Fixed4 clusters(std::uint64_t count) {
   return bytes(static_cast<std::int64_t>(count) * 4096);
-}
-
-template <typename Operation>
-std::string faultOf(Operation operation) {
-  try {
-    operation();
-  } catch (const Fault& fault) {
-    return fault.what();
-  }
-  return "no fault";
 }
 
 TEST(Percent, WholePercentageOfClusterCounts) {
@@ -58,12 +52,15 @@ TEST(Percent, WholePercentageOfClusterCounts) {
 TEST(Percent, RateBeyondInt32Faults) {
   // 100 x 4,294,967,295 free of 1 total cluster.
   const Real48 percent = freePercent(clusters(4'294'967'295), clusters(1));
-  EXPECT_EQ(faultOf([&] { (void)freeRate(percent); }), faults::invalidOperation);
+  EXPECT_THAT([&] { (void)freeRate(percent); },
+              ThrowsMessage<Fault>(StrEq(faults::invalidOperation)));
 }
 
 TEST(Percent, ZeroTotalFaults) {
-  EXPECT_EQ(faultOf([] { (void)freePercent(bytes(4096), bytes(0)); }), faults::divisionByZero);
-  EXPECT_EQ(faultOf([] { (void)freePercent(bytes(0), bytes(0)); }), faults::invalidOperation);
+  EXPECT_THAT([] { (void)freePercent(bytes(4096), bytes(0)); },
+              ThrowsMessage<Fault>(StrEq(faults::divisionByZero)));
+  EXPECT_THAT([] { (void)freePercent(bytes(0), bytes(0)); },
+              ThrowsMessage<Fault>(StrEq(faults::invalidOperation)));
 }
 
 // After a measurement fault TotalBytes is -1, so the percentage is -100 times FreeBytes.
@@ -82,26 +79,39 @@ TEST(Percent, OverflowPointsAfterMeasurementFault) {
   const Fixed4 faulted = Fixed4::faultValue();
   const std::int32_t lastFull = freeRate(freePercent(bytes(21'474'835), faulted));
   EXPECT_EQ(lastFull, -2'147'483'500);
-  EXPECT_EQ(checkedSubtract(100, lastFull), 2'147'483'600);
+  EXPECT_EQ(barPosition(lastFull), 2'147'483'600);
 
   const std::int32_t barOverflows = freeRate(freePercent(bytes(21'474'836), faulted));
   EXPECT_EQ(barOverflows, -2'147'483'600);
-  EXPECT_EQ(faultOf([&] { (void)checkedSubtract(100, barOverflows); }), faults::integerOverflow);
+  EXPECT_THAT([&] { (void)barPosition(barOverflows); },
+              ThrowsMessage<Fault>(StrEq(faults::integerOverflow)));
 
   const Real48 rateOverflows = freePercent(bytes(21'474'837), faulted);
-  EXPECT_EQ(faultOf([&] { (void)freeRate(rateOverflows); }), faults::invalidOperation);
+  EXPECT_THAT([&] { (void)freeRate(rateOverflows); },
+              ThrowsMessage<Fault>(StrEq(faults::invalidOperation)));
 }
 
-TEST(Percent, CheckedSubtract) {
+TEST(Percent, BarPositionIsTheUsedShare) {
   constexpr std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
   constexpr std::int32_t highest = std::numeric_limits<std::int32_t>::max();
-  EXPECT_EQ(checkedSubtract(100, 26), 74);
-  EXPECT_EQ(checkedSubtract(100, 166), -66);
-  EXPECT_EQ(checkedSubtract(100, -2'147'483'547), highest);
-  EXPECT_EQ(checkedSubtract(-1, highest), lowest);
-  EXPECT_EQ(faultOf([] { (void)checkedSubtract(100, -2'147'483'548); }), faults::integerOverflow);
-  EXPECT_EQ(faultOf([] { (void)checkedSubtract(-2, highest); }), faults::integerOverflow);
-  EXPECT_EQ(faultOf([] { (void)checkedSubtract(0, lowest); }), faults::integerOverflow);
+  struct Case {
+    std::int32_t rate;
+    std::int32_t position;
+  };
+  const Case cases[] = {
+      {26, 74},
+      {0, 100},
+      {100, 0},
+      {166, -66},
+      {highest, -2'147'483'547},
+      {-2'147'483'547, highest},
+  };
+  for (const Case& c : cases) EXPECT_EQ(barPosition(c.rate), c.position) << c.rate;
+  for (const std::int32_t rate : {-2'147'483'548, lowest}) {
+    EXPECT_THAT([&] { (void)barPosition(rate); },
+                ThrowsMessage<Fault>(StrEq(faults::integerOverflow)))
+        << rate;
+  }
 }
 
 // The rate always equals the exact quotient 100 x free / total truncated, whatever the cluster
@@ -136,7 +146,8 @@ TEST(Percent, RateIsTheExactQuotientForAny32BitCounts) {
                     Fixed4::fromStored(static_cast<std::int64_t>(total) * size * Fixed4::scale));
     const std::uint64_t exact = 100 * free / total;
     if (exact > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
-      ASSERT_EQ(faultOf([&] { (void)freeRate(percent); }), faults::invalidOperation)
+      ASSERT_THAT([&] { (void)freeRate(percent); },
+                  ThrowsMessage<Fault>(StrEq(faults::invalidOperation)))
           << free << " of " << total;
     } else {
       ASSERT_EQ(freeRate(percent), static_cast<std::int32_t>(exact)) << free << " of " << total;

@@ -1,5 +1,6 @@
 #include "scan/Real48.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -12,6 +13,9 @@
 
 namespace zalvek {
 namespace {
+
+using testing::StrEq;
+using testing::ThrowsMessage;
 
 constexpr std::uint64_t top = std::uint64_t{1} << 63;
 
@@ -66,18 +70,10 @@ TEST(Real48, RangeEnds) {
   EXPECT_EQ(real(false, -128, top).bytes()[0], 1);
   const std::uint64_t all40 = ~std::uint64_t{0} << 24;
   EXPECT_EQ(real(false, 126, all40).bytes()[0], 255);
-  EXPECT_THROW(
-      {
-        try {
-          real(false, 127, top);
-        } catch (const Fault& fault) {
-          EXPECT_STREQ(fault.what(), faults::floatOverflow);
-          throw;
-        }
-      },
-      Fault);
+  EXPECT_THAT([] { real(false, 127, top); }, ThrowsMessage<Fault>(StrEq(faults::floatOverflow)));
   // Just below 2^127 but rounding up to it.
-  EXPECT_THROW(real(true, 126, all40 | std::uint64_t{1} << 23), Fault);
+  EXPECT_THAT([&] { real(true, 126, all40 | std::uint64_t{1} << 23); },
+              ThrowsMessage<Fault>(StrEq(faults::floatOverflow)));
 }
 
 TEST(Real48, TruncatesTowardZero) {
@@ -107,12 +103,9 @@ TEST(Real48, TruncationOutsideInt32Faults) {
       real(true, 126, top),
   };
   for (const Real48& r : outside) {
-    try {
-      (void)r.truncToInt32();
-      ADD_FAILURE() << r.toDouble();
-    } catch (const Fault& fault) {
-      EXPECT_STREQ(fault.what(), faults::invalidOperation);
-    }
+    EXPECT_THAT([&] { (void)r.truncToInt32(); },
+                ThrowsMessage<Fault>(StrEq(faults::invalidOperation)))
+        << r.toDouble();
   }
 }
 

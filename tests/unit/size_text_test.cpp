@@ -38,9 +38,9 @@ TEST(SizeText, BandEdges) {
       {922'337'203'685'477, "857773,5994Go (922337203685477octets)"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(SizeText(bytes(c.count), "octets)", ","), c.text) << c.count;
+    EXPECT_EQ(sizeText(bytes(c.count), "octets)", ","), c.text) << c.count;
   }
-  EXPECT_EQ(SizeText(bytes(1'000'001), "octets) sur ", "."), "0.95Mo (1000001octets) sur ");
+  EXPECT_EQ(sizeText(bytes(1'000'001), "octets) sur ", "."), "0.95Mo (1000001octets) sur ");
 }
 
 // Counts whose decimal figure sits exactly on a half land on a binary half as well, and go to
