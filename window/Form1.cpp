@@ -129,7 +129,7 @@ void TForm1::Activer1Click(Component*) {
   const bool resume = !Timer1->enabled();
   try {
     Timer1->setEnabled(resume);
-  } catch (...) {
+  } catch (const Fault&) {
     // No timer to be had: monitoring stays paused, and the check mark says so.
     Timer1->setEnabled(false);
     throw;

@@ -152,11 +152,11 @@ void QtFormPeer::windowStateChanged() {
                           : (state & Qt::WindowMaximized) ? WindowState::Maximized
                                                           : WindowState::Normal;
   if (now == form_.windowState()) return;
-  deliver([&] { form_.windowStateChangedByPeer(now); });
+  form_.windowStateChangedByPeer(now);
 }
 
 void QtFormPeer::contextMenuRequested(QPoint screen) {
-  deliver([&] { form_.contextMenuByPeer({screen.x(), screen.y()}); });
+  form_.contextMenuByPeer({screen.x(), screen.y()});
 }
 
 void QtFormPeer::applyBounds() {

@@ -6,21 +6,17 @@ Usage: commands_test.py --program PATH --out DIR CASE   (CASE: menu, quit, notra
 Needs root (mounts); skips with exit code 77 otherwise.
 """
 
-import argparse
 import json
 import os
 import re
-import secrets
 import signal
 import subprocess
 import sys
-import tempfile
 import time
-import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from e2e_session import Desktop, Mounts, enter_namespace, rows_of, wait_for  # noqa: E402
+from e2e_session import Mounts, rows_of, run_cases, wait_for  # noqa: E402
 
 PASS_WAIT = 60  # seconds; a pass comes every 5 s, but a loaded CI machine may lag far behind
 RATE = re.compile(r"^(-?\d+)%libre$")
@@ -213,40 +209,5 @@ def case_notray(desktop, mounts, program, out, token):
 CASES = {"menu": case_menu, "quit": case_quit, "notray": case_notray}
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--out", required=True)
-    parser.add_argument("case", choices=sorted(CASES))
-    args = parser.parse_args()
-    enter_namespace()
-
-    os.makedirs(args.out, exist_ok=True)
-    workdir = tempfile.mkdtemp(prefix=f"zalvek-e2e-{args.case}-")
-    token = secrets.token_hex(3)
-    mounts = Mounts(workdir)
-    desktop = Desktop(workdir)
-    started = time.monotonic()
-    try:
-        desktop.start()
-        CASES[args.case](desktop, mounts, os.path.abspath(args.program), args.out, token)
-        print(f"PASSED {args.case} in {time.monotonic() - started:.1f} s")
-        return 0
-    except Exception:
-        traceback.print_exc()
-        if desktop.display:
-            try:
-                print("screenshot:", desktop.screenshot(os.path.join(args.out,
-                                                                     f"e2e-{args.case}-failed.png")))
-            except Exception:
-                pass
-        print("--- program output ---\n" + desktop.program_log())
-        return 1
-    finally:
-        desktop.close()
-        mounts.close()
-        subprocess.run(["rm", "-rf", workdir], check=False)
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_cases(CASES, program_ends=True))

@@ -5,19 +5,14 @@ Usage: window_test.py --program PATH --out DIR CASE   (CASE: rows, mounts, windo
 Needs root (mounts); skips with exit code 77 otherwise.
 """
 
-import argparse
 import os
 import re
-import secrets
 import subprocess
 import sys
-import tempfile
-import time
-import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from e2e_session import Desktop, Mounts, enter_namespace, rows_of, wait_for  # noqa: E402
+from e2e_session import Mounts, rows_of, run_cases, wait_for  # noqa: E402
 from expected_rows import (FIXED, RAMDISK, byte_counts, df_row, expected_row,  # noqa: E402
                            free_rate)
 
@@ -278,41 +273,5 @@ def case_window(desktop, mounts, program, out, token):
 CASES = {"rows": case_rows, "mounts": case_mounts, "window": case_window}
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--out", required=True)
-    parser.add_argument("case", choices=sorted(CASES))
-    args = parser.parse_args()
-    enter_namespace()
-
-    os.makedirs(args.out, exist_ok=True)
-    workdir = tempfile.mkdtemp(prefix=f"zalvek-e2e-{args.case}-")
-    token = secrets.token_hex(3)  # mount points of concurrent runs never meet
-    mounts = Mounts(workdir)
-    desktop = Desktop(workdir)
-    started = time.monotonic()
-    try:
-        desktop.start()
-        CASES[args.case](desktop, mounts, os.path.abspath(args.program), args.out, token)
-        assert desktop.program_alive(), "the program ended during the test"
-        print(f"PASSED {args.case} in {time.monotonic() - started:.1f} s")
-        return 0
-    except Exception:
-        traceback.print_exc()
-        if desktop.display:
-            try:
-                print("screenshot:", desktop.screenshot(os.path.join(args.out,
-                                                                     f"e2e-{args.case}-failed.png")))
-            except Exception:
-                pass
-        print("--- program output ---\n" + desktop.program_log())
-        return 1
-    finally:
-        desktop.close()
-        mounts.close()
-        subprocess.run(["rm", "-rf", workdir], check=False)
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_cases(CASES))
