@@ -22,6 +22,8 @@ int main(int argc, char** argv) {
   zalvek::QtBackend backend(drives, &zalvek::userDecimalSymbol);
   zalvek::Application app(backend);
   app.setTitle("ZALVEK");
+  // Made hidden from its design, with its timer armed; run() shows it and runs the loop. The
+  // program ends through the application's shutdown (exit code 0), which does not come back here.
   new zalvek::TForm1(app);
   return app.run();
 }
