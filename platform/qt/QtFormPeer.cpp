@@ -148,11 +148,9 @@ void QtFormPeer::applyWindowState() {
 
 void QtFormPeer::windowStateChanged() {
   const Qt::WindowStates state = window_->windowState();
-  const WindowState now = (state & Qt::WindowMinimized)   ? WindowState::Minimized
-                          : (state & Qt::WindowMaximized) ? WindowState::Maximized
-                                                          : WindowState::Normal;
-  if (now == form_.windowState()) return;
-  form_.windowStateChangedByPeer(now);
+  form_.windowStateChangedByPeer((state & Qt::WindowMinimized)   ? WindowState::Minimized
+                                 : (state & Qt::WindowMaximized) ? WindowState::Maximized
+                                                                 : WindowState::Normal);
 }
 
 void QtFormPeer::contextMenuRequested(QPoint screen) {
