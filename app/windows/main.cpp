@@ -1,0 +1,20 @@
+// The Windows program: the main window on real windows and common controls, with the drive
+// letters' own volumes.
+
+#include <windows.h>
+
+#include "platform/win32/Win32Backend.h"
+#include "platform/win32/Win32DecimalSymbol.h"
+#include "platform/win32/Win32Drives.h"
+#include "toolkit/Application.h"
+#include "window/Form1.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  // The program takes no command line; the show command is read from the start information.
+  zalvek::Win32Drives drives;
+  zalvek::Win32Backend backend(drives, &zalvek::win32DecimalSymbol);
+  zalvek::Application app(backend);
+  app.setTitle("ZALVEK");
+  new zalvek::TForm1(app);
+  return app.run();
+}

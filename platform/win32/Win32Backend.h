@@ -1,0 +1,85 @@
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/win32/Win32Fonts.h"
+#include "platform/win32/Win32Timers.h"
+#include "platform/win32/Win32Window.h"
+#include "toolkit/Backend.h"
+
+namespace zalvek {
+
+class Win32ControlPeer;
+
+// The Windows backend: a window or common control for each control, a GetMessage loop, SetTimer
+// timers and MessageBoxW boxes. A hidden top-level window of its own takes the timers' messages
+// and the system's broadcasts (regional settings changed, end of the session). The drive queries
+// and the decimal symbol come from outside, as on the other desktops.
+class Win32Backend : public Backend, private Win32Window {
+ public:
+  Win32Backend(DriveQueries& drives, std::function<std::string()> decimalSymbol);
+  ~Win32Backend() override;
+  Win32Backend(const Win32Backend&) = delete;
+  Win32Backend& operator=(const Win32Backend&) = delete;
+
+  std::unique_ptr<ControlPeer> createPeer(Form& form) override;
+  std::unique_ptr<ControlPeer> createPeer(Label& label) override;
+  std::unique_ptr<ControlPeer> createPeer(ProgressBar& bar) override;
+  std::unique_ptr<ControlPeer> createPeer(TrackBar& trackBar) override;
+  std::unique_ptr<ControlPeer> createPeer(CheckBox& checkBox) override;
+  std::unique_ptr<ControlPeer> createPeer(ToolBar& toolBar) override;
+
+  void attach(Application& app) override { app_ = &app; }
+  void run() override;
+  void quit() override;
+  void processMessages() override;
+  StartRequest startRequest() override;
+
+  bool startTimer(Timer& timer, std::chrono::milliseconds interval) override;
+  void stopTimer(Timer& timer) override;
+
+  MessageBoxResult messageBox(const MessageBoxRequest& request) override;
+  void beep(unsigned type) override;
+  std::string decimalSymbol() override { return decimalSymbol_(); }
+  DriveQueries& drives() override { return drives_; }
+
+  Size screenSize() override;
+  int screenDpi() override;
+  FrameExtents frameExtents() override;
+
+  // --- for the peers ---
+  Win32Fonts& fonts() { return fonts_; }
+  // A peer's changes reach the screen once the loop has nothing else to do: a pass resets every
+  // row and writes it anew without returning to the loop, and only what a row holds at the end
+  // needs showing. The peer's showPending() runs then, once however often it asked.
+  void showLater(Win32ControlPeer& peer);
+  void forget(Win32ControlPeer& peer);
+  // The hidden window that takes the timers and broadcasts (tests send it messages).
+  HWND messageWindow() const { return window_; }
+
+  // The window styles of a form: a title bar and a sizeable frame, and nothing in them.
+  static constexpr DWORD formStyle = WS_CAPTION | WS_THICKFRAME | WS_CLIPCHILDREN;
+
+ private:
+  LRESULT handleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) override;
+  void dispatchMessage(MSG& msg);
+  void showPendingPeers();
+  void endSession();
+
+  DriveQueries& drives_;
+  std::function<std::string()> decimalSymbol_;
+  Application* app_ = nullptr;
+  HWND window_ = nullptr;
+  std::unique_ptr<Win32Timers> timers_;
+  Win32Fonts fonts_;
+  std::vector<Win32ControlPeer*> pending_;
+  bool showPosted_ = false;
+  int modalDepth_ = 0;  // message boxes open
+};
+
+}  // namespace zalvek

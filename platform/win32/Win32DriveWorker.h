@@ -1,0 +1,68 @@
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/win32/Win32DriveKinds.h"
+
+namespace zalvek {
+
+// The queries about one drive, made on a thread of their own so that the caller can give up
+// after a deadline: a disconnected network drive can hold a query for tens of seconds. A query
+// that is still running blocks the drive: no new one starts until it has returned. The thread
+// never asks the user for a missing medium (its critical-error prompt is off).
+class Win32DriveWorker {
+ public:
+  enum class Query { FreeSpace, Type, Label };
+
+  // What the last query that answered in time found.
+  struct Answer {
+    bool freeSpaceFound = false;
+    ClusterCounts counts;
+    unsigned type = DRIVE_UNKNOWN;
+    std::string label;  // UTF-8
+  };
+
+  // Answers one query about the root path by writing into the answer.
+  using Call = std::function<void(Query, const std::string& rootPath, Answer&)>;
+  // The kernel32 queries: GetDiskFreeSpaceA, GetDriveTypeA and GetVolumeInformationW.
+  static void kernelQueries(Query query, const std::string& rootPath, Answer& answer);
+
+  explicit Win32DriveWorker(std::string rootPath, Call call = &kernelQueries);
+  // An idle thread is stopped and joined. A thread stuck in a query is let go: the query may not
+  // return for a long time, and the program must still be able to end. What it touches is shared
+  // with it, so nothing goes away under it.
+  ~Win32DriveWorker();
+  Win32DriveWorker(const Win32DriveWorker&) = delete;
+  Win32DriveWorker& operator=(const Win32DriveWorker&) = delete;
+
+  // Runs the query and waits at most `timeoutMs` for it. False when it did not answer in time,
+  // or when the previous query is still running (then nothing is started).
+  bool ask(Query query, DWORD timeoutMs);
+  // Valid after ask() returned true.
+  const Answer& answer() const { return shared_->answer; }
+
+ private:
+  struct Shared {
+    Shared(std::string root, Call queries);
+    ~Shared();
+
+    const std::string rootPath;
+    const Call call;
+    HANDLE wake;  // auto-reset: a query is waiting, or the thread is to stop
+    HANDLE idle;  // manual-reset: set while no query runs
+    Query query = Query::FreeSpace;
+    Answer answer;
+    std::atomic<bool> stop{false};
+  };
+  static unsigned __stdcall serve(void* shared);
+
+  std::shared_ptr<Shared> shared_;
+  HANDLE thread_ = nullptr;
+};
+
+}  // namespace zalvek

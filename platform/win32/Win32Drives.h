@@ -1,0 +1,47 @@
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/win32/Win32DriveKinds.h"
+#include "platform/win32/Win32DriveWorker.h"
+
+namespace zalvek {
+
+// The drive queries on kernel32: GetDiskFreeSpaceA, GetDriveTypeA and GetVolumeInformationW
+// for the root path. Each drive's queries run on that drive's own worker thread; the caller
+// waits at most the deadline, then the drive reads as absent (free space failed, kind unknown,
+// no label), and a drive whose query is still stuck gets no new one until it returns. So a dead
+// network drive costs one pass at most one deadline, and later passes nothing.
+class Win32Drives : public DriveQueries {
+ public:
+  static constexpr std::chrono::milliseconds kDefaultDeadline{50};
+
+  // Tests put other queries in place of the kernel's.
+  explicit Win32Drives(std::chrono::milliseconds deadline = kDefaultDeadline,
+                       Win32DriveWorker::Call queries = &Win32DriveWorker::kernelQueries);
+  ~Win32Drives() override;
+  Win32Drives(const Win32Drives&) = delete;
+  Win32Drives& operator=(const Win32Drives&) = delete;
+
+  std::optional<ClusterCounts> diskFreeSpace(std::string_view rootPath);
+
+  bool getDiskFreeSpace(std::string_view rootPath, std::uint32_t& sectorsPerCluster,
+                        std::uint32_t& bytesPerSector, std::uint32_t& freeClusters,
+                        std::uint32_t& totalClusters) override;
+  unsigned getDriveType(std::string_view rootPath) override;
+  std::string getVolumeLabel(std::string_view rootPath) override;
+
+ private:
+  const Win32DriveWorker::Answer* ask(std::string_view rootPath, Win32DriveWorker::Query query);
+
+  DWORD deadlineMs_;
+  Win32DriveWorker::Call queries_;
+  std::map<std::string, std::unique_ptr<Win32DriveWorker>, std::less<>> workers_;
+};
+
+}  // namespace zalvek

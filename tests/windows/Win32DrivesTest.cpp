@@ -1,0 +1,115 @@
+// The drive queries against Wine's own drives, and the deadline that keeps a stuck drive from
+// holding the window.
+
+#include "platform/win32/Win32DriveKinds.h"
+//
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "platform/win32/Win32DecimalSymbol.h"
+#include "platform/win32/Win32Drives.h"
+#include "platform/win32/Win32Text.h"
+
+namespace zalvek {
+namespace {
+
+TEST(Win32Drives, AnswersAsTheKernelDoesForAPresentDrive) {
+  Win32Drives drives;
+  DWORD spc = 0, bps = 0, free = 0, total = 0;
+  ASSERT_TRUE(GetDiskFreeSpaceA("C:\\", &spc, &bps, &free, &total));
+  const std::optional<ClusterCounts> counts = drives.diskFreeSpace("C:\\");
+  ASSERT_TRUE(counts.has_value());
+  EXPECT_EQ(counts->sectorsPerCluster, spc);
+  EXPECT_EQ(counts->bytesPerSector, bps);
+  EXPECT_EQ(counts->totalClusters, total);  // the free count moves with the machine's files
+  EXPECT_EQ(drives.getDriveType("C:\\"), GetDriveTypeA("C:\\"));
+
+  wchar_t label[256] = {};
+  GetVolumeInformationW(L"C:\\", label, 256, nullptr, nullptr, nullptr, nullptr, 0);
+  EXPECT_EQ(drives.getVolumeLabel("C:\\"), toUtf8(label));
+}
+
+TEST(Win32Drives, ALetterWithNothingBehindItReadsAbsent) {
+  // The test prefix maps C: and Z: only; Q: has no drive.
+  Win32Drives drives;
+  EXPECT_FALSE(drives.diskFreeSpace("Q:\\").has_value());
+  std::uint32_t a = 7, b = 7, c = 7, d = 7;
+  EXPECT_FALSE(drives.getDiskFreeSpace("Q:\\", a, b, c, d));
+  EXPECT_EQ((ClusterCounts{a, b, c, d}), (ClusterCounts{7, 7, 7, 7}));  // left as they were
+  EXPECT_EQ(drives.getDriveType("Q:\\"), DRIVE_NO_ROOT_DIR);
+  EXPECT_EQ(drives.getVolumeLabel("Q:\\"), "");
+}
+
+// A drive whose queries wait until the test lets them go, as a dead network drive does.
+struct HeldDrive {
+  HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::atomic<int> calls{0};
+  ~HeldDrive() { CloseHandle(release); }
+
+  Win32DriveWorker::Call call() {
+    return [this](Win32DriveWorker::Query query, const std::string& root,
+                  Win32DriveWorker::Answer& answer) {
+      ++calls;
+      if (root == "N:\\") WaitForSingleObject(release, INFINITE);
+      answer.freeSpaceFound = true;
+      answer.counts = {8, 512, 100, 1000};
+      answer.type = DRIVE_REMOTE;
+      answer.label = query == Win32DriveWorker::Query::Label ? "PARTAGE" : "";
+    };
+  }
+};
+
+TEST(Win32Drives, ALateDriveReadsAbsentAndGetsNoNewCallWhileStuck) {
+  HeldDrive held;
+  Win32Drives drives(std::chrono::milliseconds(50), held.call());
+
+  const DWORD start = GetTickCount();
+  EXPECT_FALSE(drives.diskFreeSpace("N:\\").has_value());
+  EXPECT_GE(GetTickCount() - start, 40u);  // it waited about the deadline, no longer
+  EXPECT_LT(GetTickCount() - start, 2000u);
+  EXPECT_EQ(drives.getDriveType("N:\\"), DRIVE_UNKNOWN);
+  EXPECT_EQ(drives.getVolumeLabel("N:\\"), "");
+  EXPECT_EQ(held.calls, 1);  // the stuck query blocks the drive: nothing new was started
+
+  // Other drives answer meanwhile, each on its own thread.
+  EXPECT_EQ(drives.getDriveType("M:\\"), DRIVE_REMOTE);
+  EXPECT_EQ(drives.getVolumeLabel("M:\\"), "PARTAGE");
+
+  // Once the query returns, the drive answers again.
+  SetEvent(held.release);
+  Sleep(100);
+  ASSERT_TRUE(drives.diskFreeSpace("N:\\").has_value());
+  EXPECT_EQ(drives.diskFreeSpace("N:\\")->freeClusters, 100u);
+}
+
+TEST(Win32Drives, AWorkerStuckAtTheEndIsLetGoWithoutWaiting) {
+  HeldDrive held;
+  const DWORD start = GetTickCount();
+  {
+    Win32Drives drives(std::chrono::milliseconds(20), held.call());
+    EXPECT_FALSE(drives.diskFreeSpace("N:\\").has_value());
+  }
+  EXPECT_LT(GetTickCount() - start, 2000u);
+  SetEvent(held.release);  // the thread finishes on its own, on state it shares
+  Sleep(50);
+}
+
+TEST(Win32DecimalSymbol, FollowsTheUserSettingInUtf8) {
+  char saved[16] = {};
+  GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, saved, sizeof(saved));
+  struct Row {
+    const wchar_t* setting;
+    const char* utf8;
+  };
+  // The middle dot is one byte (0xB7) of Windows-1252, two bytes of UTF-8.
+  for (const Row& row :
+       {Row{L",", ","}, Row{L".", "."}, Row{L"\u00B7", "\xC2\xB7"}, Row{L"<>", "<>"}}) {
+    ASSERT_TRUE(SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, row.setting));
+    EXPECT_EQ(win32DecimalSymbol(), row.utf8);
+  }
+  SetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, saved);
+}
+
+}  // namespace
+}  // namespace zalvek

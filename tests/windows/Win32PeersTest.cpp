@@ -1,0 +1,222 @@
+// The main window on real windows and common controls, with scripted drives: what the windows
+// show against what the controls hold, read back as a user's tools would (window texts,
+// control messages, pixels).
+
+#include "platform/win32/Win32DriveKinds.h"
+//
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/sim/SimDrives.h"
+#include "platform/win32/Win32Backend.h"
+#include "platform/win32/Win32ControlPeer.h"
+#include "platform/win32/Win32ProgressBarPeer.h"
+#include "platform/win32/Win32Text.h"
+#include "tests/windows/Win32Pump.h"
+#include "toolkit/Application.h"
+#include "toolkit/CheckBox.h"
+#include "toolkit/Label.h"
+#include "toolkit/ProgressBar.h"
+#include "toolkit/ToolBar.h"
+#include "toolkit/TrackBar.h"
+#include "window/Form1.h"
+
+namespace zalvek {
+namespace {
+
+using test::dropQuit;
+using test::pumpFor;
+
+// The whole program on the Win32 backend, its drives scripted; the window is shown and the
+// first pass has run.
+class Win32Program : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    drives.set('C', {8, 512, 1269531, 4882812}, DRIVE_FIXED, "DATA");
+    drives.set('D', {8, 512, 100, 1000}, DRIVE_REMOTE, "PARTAGE");
+    app.setTitle("ZALVEK");
+    form = new TForm1(app);
+    form->show();
+    pumpFor(backend, 300);
+  }
+  void TearDown() override { dropQuit(); }
+
+  HWND handleOf(const Control* c) { return Win32ControlPeer::of(c)->handle(); }
+  HWND handleOf(const std::string& name) {
+    return handleOf(dynamic_cast<Control*>(form->findComponent(name)));
+  }
+  static std::string textOf(HWND hwnd) {
+    wchar_t text[512] = {};
+    GetWindowTextW(hwnd, text, 512);
+    return toUtf8(text);
+  }
+  static COLORREF pixel(HWND hwnd, int x, int y) {
+    HDC dc = GetDC(hwnd);
+    const COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(hwnd, dc);
+    return c;
+  }
+
+  SimDrives drives;
+  Win32Backend backend{drives, [] { return std::string(","); }};
+  Application app{backend};
+  TForm1* form = nullptr;
+};
+
+TEST_F(Win32Program, EveryRowShowsWhatItsControlsHold) {
+  for (int i = 1; i <= RowTable::rows; ++i) {
+    for (const Label* label :
+         {form->rows.letterLabel(i), form->rows.rateLabel(i), form->rows.commentLabel(i)}) {
+      EXPECT_EQ(textOf(handleOf(label)), label->text()) << label->name();
+    }
+    const ProgressBar* bar = form->rows.bar(i);
+    EXPECT_EQ(SendMessageW(handleOf(bar), PBM_GETPOS, 0, 0), bar->position()) << bar->name();
+    EXPECT_EQ(SendMessageW(handleOf(bar), PBM_GETRANGE, FALSE, 0), bar->max());
+  }
+  // The core's UTF-8 reaches the window as UTF-16: "é" is one character there.
+  EXPECT_EQ(GetWindowTextLengthW(handleOf(form->rows.commentLabel(4))),
+            static_cast<int>(toWide(form->rows.commentLabel(4)->text()).size()));
+  EXPECT_NE(toWide(textOf(handleOf(form->rows.commentLabel(4)))).find(L"(R\u00E9seau -PARTAGE)"),
+            std::wstring::npos);
+  EXPECT_EQ(textOf(handleOf(form->rows.rateLabel(1))), "inconnu");
+}
+
+TEST_F(Win32Program, TheWindowHasATitleBarAndASizeableFrameAndNothingInThem) {
+  HWND hwnd = handleOf(form);
+  const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
+  EXPECT_EQ(style & WS_CAPTION, WS_CAPTION);
+  EXPECT_TRUE(style & WS_THICKFRAME);
+  EXPECT_FALSE(style & WS_SYSMENU);  // no system menu, no buttons
+  EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+  EXPECT_TRUE(GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_EQ(textOf(hwnd), "ZALVEK");
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  EXPECT_EQ(client.bottom, form->clientHeight());
+  EXPECT_EQ(client.right, form->clientWidth());
+}
+
+TEST_F(Win32Program, FontsAreTheDesignsAtTheScreensResolution) {
+  const int dpi = backend.screenDpi();
+  struct Row {
+    const char* name;
+    int designHeight;
+    LONG weight;
+    BYTE italic;
+  };
+  for (const Row& row : {Row{"Label79", 13, FW_BOLD, TRUE}, Row{"Label3", 12, FW_NORMAL, FALSE},
+                         Row{"Label84", 13, FW_NORMAL, FALSE}}) {
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(handleOf(row.name), WM_GETFONT, 0, 0)),
+               sizeof(font), &font);
+    EXPECT_EQ(font.lfHeight, -MulDiv(row.designHeight, dpi, Form::designDpi)) << row.name;
+    EXPECT_EQ(font.lfWeight, row.weight) << row.name;
+    EXPECT_EQ(font.lfItalic, row.italic) << row.name;
+  }
+}
+
+TEST_F(Win32Program, TheTrackBarReportsEveryKeyAndTheFocusComesToItFirst) {
+  HWND track = handleOf(form->TrackBar1);
+  EXPECT_TRUE(GetWindowLongPtrW(track, GWL_STYLE) & TBS_NOTICKS);
+  EXPECT_EQ(SendMessageW(track, TBM_GETPOS, 0, 0), 5);
+  SendMessageW(track, WM_KEYDOWN, VK_RIGHT, 0);  // line step
+  EXPECT_EQ(form->TrackBar1->position(), 15);
+  EXPECT_EQ(form->Threshold, 15);
+  SendMessageW(track, WM_KEYDOWN, VK_NEXT, 0);  // page step
+  EXPECT_EQ(form->Threshold, 17);
+  pumpFor(backend, 50);
+  EXPECT_EQ(textOf(handleOf(form->Label84)), "17");
+
+  HWND first = GetNextDlgTabItem(handleOf(form), nullptr, FALSE);
+  EXPECT_EQ(first, track);
+  EXPECT_EQ(GetNextDlgTabItem(handleOf(form), first, FALSE), handleOf(form->CheckBox1));
+}
+
+TEST_F(Win32Program, AClickOnTheCheckBoxTogglesItsState) {
+  HWND box = handleOf(form->CheckBox1);
+  EXPECT_EQ(SendMessageW(box, BM_GETCHECK, 0, 0), BST_CHECKED);
+  SendMessageW(box, BM_CLICK, 0, 0);
+  EXPECT_EQ(form->CheckBox1->state(), CheckState::Unchecked);
+  EXPECT_EQ(SendMessageW(box, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  EXPECT_EQ(textOf(box), "Alerte active");
+}
+
+TEST_F(Win32Program, TheBarsEmptyPartShowsItsColourAndTheFilledPartKeepsItsOwn) {
+  ProgressBar& bar = *form->rows.bar(3);
+  HWND hwnd = handleOf(&bar);
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  for (const Colour colour : {colours::lime, colours::red, colours::yellow}) {
+    bar.setColour(colour);
+    bar.setPosition(30);
+    pumpFor(backend, 100);
+    UpdateWindow(hwnd);
+    const RECT empty = Win32ProgressBarPeer::emptyPart(client, 0, 100, 30);
+    const int y = client.bottom / 2;
+    EXPECT_EQ(pixel(hwnd, (empty.left + empty.right) / 2, y), toColorRef(colour));
+    EXPECT_EQ(pixel(hwnd, empty.right - 1, y), toColorRef(colour));
+    EXPECT_NE(pixel(hwnd, empty.left / 2, y), toColorRef(colour));  // the filled part
+  }
+}
+
+TEST_F(Win32Program, LabelsDrawTheirTextInItsColourOnTheParentsBackground) {
+  Label& rate = *form->rows.rateLabel(3);
+  rate.setTextColour(colours::red);
+  pumpFor(backend, 100);
+  HWND hwnd = handleOf(&rate);
+  UpdateWindow(GetParent(hwnd));
+  RECT r{};
+  GetClientRect(hwnd, &r);
+  int red = 0;
+  for (int x = 0; x < r.right; ++x) {
+    for (int y = 0; y < r.bottom; ++y) red += pixel(hwnd, x, y) == RGB(255, 0, 0);
+  }
+  EXPECT_GT(red, 10);
+  EXPECT_EQ(pixel(hwnd, r.right - 1, 0), GetSysColor(COLOR_BTNFACE));
+}
+
+TEST_F(Win32Program, AWindowMadeSmallerScrollsItsRowsAboveTheToolBar) {
+  HWND hwnd = handleOf(form);
+  HWND viewport = FindWindowExW(hwnd, nullptr, L"ZalvekViewport", nullptr);
+  HWND page = FindWindowExW(viewport, nullptr, L"ZalvekPage", nullptr);
+  RECT outer{};
+  GetWindowRect(hwnd, &outer);
+  SetWindowPos(hwnd, nullptr, 0, 0, 300, 200, SWP_NOMOVE | SWP_NOZORDER);  // as the user would
+  pumpFor(backend, 100);
+  EXPECT_EQ(form->height(), 200);
+  EXPECT_TRUE(GetWindowLongPtrW(viewport, GWL_STYLE) & WS_VSCROLL);
+
+  // The tool bar stays at the bottom of the window; the viewport ends where it starts.
+  RECT client{}, toolBar{}, view{};
+  GetClientRect(hwnd, &client);
+  toolBar = Win32ControlPeer::of(form->ToolBar1)->rectInParent();
+  GetWindowRect(viewport, &view);
+  EXPECT_EQ(toolBar.bottom, client.bottom);
+  EXPECT_EQ(view.bottom - view.top, toolBar.top);
+
+  SendMessageW(viewport, WM_VSCROLL, SB_LINEDOWN, 0);
+  SendMessageW(viewport, WM_VSCROLL, SB_LINEDOWN, 0);
+  RECT at{};
+  GetWindowRect(page, &at);
+  MapWindowPoints(HWND_DESKTOP, viewport, reinterpret_cast<POINT*>(&at), 2);
+  EXPECT_EQ(at.top, -32);
+  SendMessageW(viewport, WM_VSCROLL, SB_BOTTOM, 0);
+  SendMessageW(viewport, WM_HSCROLL, SB_BOTTOM, 0);
+  GetWindowRect(page, &at);
+  MapWindowPoints(HWND_DESKTOP, viewport, reinterpret_cast<POINT*>(&at), 2);
+  GetClientRect(viewport, &view);
+  EXPECT_EQ(at.bottom, view.bottom);  // the last row just in view
+  EXPECT_EQ(at.right, view.right);
+}
+
+TEST_F(Win32Program, ACloseRequestEndsTheProgram) {
+  SendMessageW(handleOf(form), WM_CLOSE, 0, 0);
+  EXPECT_TRUE(app.terminated());
+  EXPECT_FALSE(IsWindowVisible(handleOf(form)));
+}
+
+}  // namespace
+}  // namespace zalvek

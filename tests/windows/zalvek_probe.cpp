@@ -1,0 +1,153 @@
+// A small Windows console program that the end-to-end tests run under the same Wine as the
+// program, to read the program's window back and to ask Wine what the program asks it:
+//   zalvek_probe window   every control of the ZALVEK window, one JSON object a line
+//   zalvek_probe drives   the three drive queries for C:\ to Z:\, one JSON object a line
+//   zalvek_probe decimal  the decimal symbol, as the program reads it
+// Texts are written in UTF-8.
+
+#include <windows.h>
+// after <windows.h>, which it builds on
+#include <commctrl.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/win32/Win32DecimalSymbol.h"
+#include "platform/win32/Win32Text.h"
+
+namespace {
+
+using zalvek::toUtf8;
+
+std::string jsonString(const std::string& s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof(buf), "\\u%04x", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+std::wstring classOf(HWND hwnd) {
+  wchar_t name[64] = {};
+  GetClassNameW(hwnd, name, 64);
+  return name;
+}
+
+std::wstring textOf(HWND hwnd) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+  text.resize(
+      static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+struct Probe {
+  HWND form = nullptr;
+};
+
+BOOL CALLBACK printControl(HWND hwnd, LPARAM lp) {
+  const Probe& probe = *reinterpret_cast<const Probe*>(lp);
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  MapWindowPoints(HWND_DESKTOP, probe.form, reinterpret_cast<POINT*>(&r), 2);
+  const std::wstring cls = classOf(hwnd);
+  const std::wstring text = textOf(hwnd);
+  std::printf(
+      "{\"class\": %s, \"text\": %s, \"left\": %ld, \"top\": %ld, \"width\": %ld, "
+      "\"height\": %ld, \"visible\": %s",
+      jsonString(toUtf8(cls)).c_str(), jsonString(toUtf8(text)).c_str(), r.left, r.top,
+      r.right - r.left, r.bottom - r.top, IsWindowVisible(hwnd) ? "true" : "false");
+  if (lstrcmpiW(cls.c_str(), PROGRESS_CLASSW) == 0) {
+    std::printf(", \"position\": %ld, \"max\": %ld, \"colour\": %lu",
+                static_cast<long>(SendMessageW(hwnd, PBM_GETPOS, 0, 0)),
+                static_cast<long>(SendMessageW(hwnd, PBM_GETRANGE, FALSE, 0)),
+                static_cast<unsigned long>(SendMessageW(hwnd, PBM_GETBKCOLOR, 0, 0)));
+  } else if (lstrcmpiW(cls.c_str(), TRACKBAR_CLASSW) == 0) {
+    std::printf(", \"position\": %ld, \"line\": %ld, \"page\": %ld",
+                static_cast<long>(SendMessageW(hwnd, TBM_GETPOS, 0, 0)),
+                static_cast<long>(SendMessageW(hwnd, TBM_GETLINESIZE, 0, 0)),
+                static_cast<long>(SendMessageW(hwnd, TBM_GETPAGESIZE, 0, 0)));
+  } else if (lstrcmpiW(cls.c_str(), L"Button") == 0) {
+    std::printf(", \"checked\": %s",
+                SendMessageW(hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED ? "true" : "false");
+  } else if (lstrcmpiW(cls.c_str(), L"Static") == 0) {
+    // How wide the text is in the control's own font: a label must not cut its text.
+    HDC dc = GetDC(hwnd);
+    const HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+    std::printf(", \"textWidth\": %ld", size.cx);
+  }
+  std::printf(", \"parent\": %s}\n", jsonString(toUtf8(classOf(GetParent(hwnd)))).c_str());
+  return TRUE;
+}
+
+int window() {
+  Probe probe;
+  probe.form = FindWindowW(L"ZalvekForm", nullptr);
+  if (probe.form == nullptr) {
+    std::fprintf(stderr, "no ZALVEK window\n");
+    return 1;
+  }
+  RECT outer{}, client{};
+  GetWindowRect(probe.form, &outer);
+  GetClientRect(probe.form, &client);
+  const LONG_PTR exStyle = GetWindowLongPtrW(probe.form, GWL_EXSTYLE);
+  const LONG_PTR style = GetWindowLongPtrW(probe.form, GWL_STYLE);
+  std::printf(
+      "{\"class\": \"ZalvekForm\", \"text\": %s, \"left\": %ld, \"top\": %ld, "
+      "\"width\": %ld, \"height\": %ld, \"clientWidth\": %ld, \"clientHeight\": %ld, "
+      "\"topmost\": %s, \"sysmenu\": %s, \"caption\": %s, \"sizeable\": %s, "
+      "\"visible\": %s}\n",
+      jsonString(toUtf8(textOf(probe.form))).c_str(), outer.left, outer.top,
+      outer.right - outer.left, outer.bottom - outer.top, client.right, client.bottom,
+      (exStyle & WS_EX_TOPMOST) ? "true" : "false", (style & WS_SYSMENU) ? "true" : "false",
+      (style & WS_CAPTION) == WS_CAPTION ? "true" : "false",
+      (style & WS_THICKFRAME) ? "true" : "false", IsWindowVisible(probe.form) ? "true" : "false");
+  EnumChildWindows(probe.form, printControl, reinterpret_cast<LPARAM>(&probe));
+  return 0;
+}
+
+int drives() {
+  SetThreadErrorMode(SEM_FAILCRITICALERRORS, nullptr);
+  for (char letter = 'C'; letter <= 'Z'; ++letter) {
+    const char root[] = {letter, ':', '\\', '\0'};
+    DWORD spc = 0, bps = 0, free = 0, total = 0;
+    const BOOL ok = GetDiskFreeSpaceA(root, &spc, &bps, &free, &total);
+    wchar_t label[256] = {};
+    const wchar_t wroot[] = {static_cast<wchar_t>(letter), L':', L'\\', L'\0'};
+    GetVolumeInformationW(wroot, label, 256, nullptr, nullptr, nullptr, nullptr, 0);
+    std::printf(
+        "{\"root\": %s, \"present\": %s, \"sectorsPerCluster\": %lu, "
+        "\"bytesPerSector\": %lu, \"freeClusters\": %lu, \"totalClusters\": %lu, "
+        "\"kind\": %u, \"label\": %s}\n",
+        jsonString(root).c_str(), ok ? "true" : "false", spc, bps, free, total, GetDriveTypeA(root),
+        jsonString(toUtf8(label)).c_str());
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string what = argc > 1 ? argv[1] : "";
+  if (what == "window") return window();
+  if (what == "drives") return drives();
+  if (what == "decimal") {
+    std::printf("%s\n", jsonString(zalvek::win32DecimalSymbol()).c_str());
+    return 0;
+  }
+  std::fprintf(stderr, "usage: zalvek_probe window|drives|decimal\n");
+  return 2;
+}
