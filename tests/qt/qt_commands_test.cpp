@@ -30,12 +30,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-template <class W>
-W* widgetOf(const Control& c) {
-  QtControlPeer* peer = QtControlPeer::of(&c);
-  return peer == nullptr ? nullptr : dynamic_cast<W*>(peer->widget());
-}
-
 // Tells on stderr that the shutdown destroyed it, so the parent process can see the order.
 class Witness : public Component {
  public:

@@ -26,12 +26,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-template <class W>
-W* widgetOf(const Control& c) {
-  QtControlPeer* peer = QtControlPeer::of(&c);
-  return peer == nullptr ? nullptr : dynamic_cast<W*>(peer->widget());
-}
-
 // A window like the program's: a label and a bar on the page, a tool bar at the bottom with a
 // check box, a track bar and two labels in a row.
 class QtPeers : public QtFixture {
