@@ -1,17 +1,37 @@
 #include "platform/qt/QtFonts.h"
 
 #include <QFontDatabase>
+#include <QStringList>
 #include <algorithm>
 
 #include "platform/qt/QtText.h"
 
 namespace zalvek {
 
+namespace {
+
+// "MS Sans Serif" is a Windows bitmap font that Linux desktops rarely have. Its stand-ins are
+// chosen by width, since the window's columns are laid out for it. Measured per pixel of
+// character height against MS Sans Serif's own bitmaps (tests/qt/qt_window_font_test.cpp):
+// Carlito (Calibri's metrics) sets digits 6-7% and lower-case letters 4-11% narrower, and a
+// 2 TB disk's comment fits the comment column at 96 and at 120 pixels per inch; Liberation Sans
+// (Arial's metrics) comes within 4% but overflows that column at 96; DejaVu Sans, the usual
+// desktop font, is 17-19% wider.
+QString standInFor(const QString& family) {
+  if (family != QStringLiteral("MS Sans Serif")) return {};
+  for (const QString& candidate : {QStringLiteral("Carlito"), QStringLiteral("Liberation Sans")}) {
+    if (QFontDatabase::hasFamily(candidate)) return candidate;
+  }
+  return {};
+}
+
+}  // namespace
+
 QFont toQFont(const Font& font) {
   const QString family = toQString(font.name);
-  QFont q = QFontDatabase::hasFamily(family)
-                ? QFont(family)
-                : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  QString installed = QFontDatabase::hasFamily(family) ? family : standInFor(family);
+  QFont q = installed.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::GeneralFont)
+                                : QFont(installed);
   q.setPixelSize(std::max(1, font.pixelHeight));
   q.setBold(font.bold);
   q.setItalic(font.italic);

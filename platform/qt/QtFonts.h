@@ -6,9 +6,9 @@
 
 namespace zalvek {
 
-// The design's font on this desktop: the named family when it is installed, otherwise the
-// desktop's own sans-serif font, at the design's pixel height ("MS Sans Serif" is a Windows
-// bitmap font that Linux desktops rarely have).
+// The design's font on this desktop, at the design's pixel height: the named family when it is
+// installed, else a stand-in of about its width ("MS Sans Serif": Carlito, else Liberation
+// Sans), else the desktop's own sans-serif font.
 QFont toQFont(const Font& font);
 
 }  // namespace zalvek

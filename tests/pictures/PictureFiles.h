@@ -13,6 +13,7 @@ inline const std::string trayPalette = ZALVEK_TTRAYICON_BMP;
 inline const std::string iconSvg = ZALVEK_ICON_SVG;
 inline const std::string iconPngDir = ZALVEK_ICON_PNG_DIR;
 inline const std::string preview = ZALVEK_PICTURES_PREVIEW;
+inline const std::string previewFont = ZALVEK_PREVIEW_FONT;  // empty: Qt's default font
 inline const std::string committedPreview = ZALVEK_COMMITTED_PREVIEW;
 inline const std::string sources = ZALVEK_PICTURE_SOURCES;
 

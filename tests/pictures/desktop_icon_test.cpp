@@ -5,7 +5,7 @@
 
 #include "tests/pictures/PictureChecks.h"
 #include "tests/pictures/PictureFiles.h"
-#include "tests/pictures/PngDecoder.h"
+#include "tests/pictures/PngReader.h"
 #include "tests/pictures/WindowsBitmapDecoder.h"
 #include "tests/pictures/XpmSource.h"
 
@@ -16,7 +16,7 @@ class DesktopIcon : public ::testing::TestWithParam<int> {};
 
 TEST_P(DesktopIcon, IsAnRgbaPngOfTheInformationBubble) {
   const int size = GetParam();
-  const DecodedImage png = decodePng(readBytes(files::desktopPng(size)));
+  const DecodedImage png = readPng(files::desktopPng(size));
   EXPECT_EQ(png.width, size);
   EXPECT_EQ(png.height, size);
   EXPECT_EQ(png.bitsPerPixel, 32);
@@ -31,15 +31,15 @@ INSTANTIATE_TEST_SUITE_P(HicolorSizes, DesktopIcon,
 TEST(DesktopIconSources, SmallSizesAreTheHandDrawnPixelMaps) {
   const std::vector<IconImage> ico = decodeIco(readBytes(files::mainIcon));
   ASSERT_EQ(ico.size(), 2u);
-  expectSamePixels(decodePng(readBytes(files::desktopPng(32))), ico[0].image);
-  expectSamePixels(decodePng(readBytes(files::desktopPng(16))), ico[1].image);
-  expectSamePixels(decodePng(readBytes(files::desktopPng(24))),
+  expectSamePixels(readPng(files::desktopPng(32)), ico[0].image);
+  expectSamePixels(readPng(files::desktopPng(16)), ico[1].image);
+  expectSamePixels(readPng(files::desktopPng(24)),
                    readXpmSource(files::source("information-24.xpm")));
 }
 
 TEST(DesktopIconSources, LargeSizesAreSmoothlyRenderedFromTheSvg) {
   for (int size : {48, 64, 128, 256}) {
-    const DecodedImage png = decodePng(readBytes(files::desktopPng(size)));
+    const DecodedImage png = readPng(files::desktopPng(size));
     int partial = 0;
     for (std::uint32_t argb : png.pixels) partial += (argb >> 24) > 0 && (argb >> 24) < 255 ? 1 : 0;
     EXPECT_GE(partial, size) << size << ": edges are not anti-aliased";

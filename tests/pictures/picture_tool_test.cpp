@@ -1,6 +1,9 @@
 // The picture tool's readers and writers on small made-up pictures, read back with the tests'
-// own decoders; odd sizes exercise the row padding that the real pictures never need.
+// own Windows decoders and with Qt; odd sizes exercise the row padding that the real pictures
+// never need.
 #include <gtest/gtest.h>
+
+#include <QByteArray>
 
 #include <functional>
 #include <stdexcept>
@@ -11,10 +14,10 @@
 #include "resources/pictures/tool/IcoWriter.h"
 #include "resources/pictures/tool/PngWriter.h"
 #include "resources/pictures/tool/Raster.h"
-#include "resources/pictures/tool/SvgDocument.h"
+#include "resources/pictures/tool/SvgIcon.h"
 #include "resources/pictures/tool/XpmReader.h"
 #include "tests/pictures/PictureChecks.h"
-#include "tests/pictures/PngDecoder.h"
+#include "tests/pictures/PngReader.h"
 #include "tests/pictures/WindowsBitmapDecoder.h"
 
 namespace zalvek::picturetest {
@@ -119,76 +122,44 @@ TEST(PictureToolXpm, NamesTheFaultInABrokenMap) {
   }
 }
 
-std::string svg(const std::string& body) {
-  return R"~(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )~"
-         R"~(viewBox="0 0 8 8">)~" +
-         body + "</svg>";
+QByteArray svg(const std::string& body) {
+  return QByteArray::fromStdString(
+      R"~(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 8 8">)~" + body + "</svg>");
 }
 
-TEST(PictureToolSvg, FillsShapesWithCoverageAtTheEdges) {
+// Qt renders; what is ours is the scaling of the view box to the size asked for and the
+// straight-alpha pixels handed on to the writers.
+TEST(PictureToolSvg, ScalesTheViewBoxToTheSizeWithStraightAlphaAtTheEdges) {
   // The left half filled; a rectangle edge through the middle of a column gives half alpha.
-  const Raster half = picturetool::SvgDocument::parse(
-                          svg(R"~(<rect width="4.5" height="8" fill="#ff0000"/>)~"), "t")
-                          .render(8);
+  const Raster half =
+      picturetool::SvgIcon::parse(svg(R"~(<rect width="4.5" height="8" fill="#ff0000"/>)~"), "t")
+          .render(8);
+  ASSERT_EQ(half.width, 8);
+  ASSERT_EQ(half.height, 8);
   EXPECT_EQ(half.at(0, 0), 0xFFFF0000u);
   EXPECT_EQ(half.at(3, 7), 0xFFFF0000u);
-  EXPECT_EQ(picturetool::alphaOf(half.at(4, 3)), 128u);
+  EXPECT_NEAR(picturetool::alphaOf(half.at(4, 3)), 128, 2);
+  EXPECT_EQ(picturetool::rgbOf(half.at(4, 3)), 0xFF0000u) << "colour left premultiplied";
   EXPECT_EQ(half.at(5, 3), 0u);
 
   // Twice the resolution: every unit is two pixels.
   const Raster doubled =
-      picturetool::SvgDocument::parse(svg(R"~(<rect x="2" y="2" width="2" height="2"/>)~"), "t")
+      picturetool::SvgIcon::parse(svg(R"~(<rect x="2" y="2" width="2" height="2"/>)~"), "t")
           .render(16);
+  ASSERT_EQ(doubled.width, 16);
   EXPECT_EQ(doubled.at(3, 3), 0u);
   EXPECT_EQ(doubled.at(4, 4), 0xFF000000u) << "fill defaults to black";
   EXPECT_EQ(doubled.at(7, 7), 0xFF000000u);
   EXPECT_EQ(doubled.at(8, 8), 0u);
 }
 
-TEST(PictureToolSvg, JoinsSubpathsDrawnTheSameWayAndReusesDefinitions) {
-  // Two overlapping squares in one path, both clockwise: the overlap stays filled.
-  const Raster joined =
-      picturetool::SvgDocument::parse(
-          svg(R"~(<path fill="#00ff00" d="M0 0 H5 V5 H0 Z m3 3 h5 v5 h-5 z"/>)~"), "t")
-          .render(8);
-  EXPECT_EQ(joined.at(4, 4), 0xFF00FF00u);
-  EXPECT_EQ(joined.at(7, 7), 0xFF00FF00u);
-  EXPECT_EQ(joined.at(7, 0), 0u);
-
-  const Raster used =
-      picturetool::SvgDocument::parse(
-          svg(R"~(<defs><rect id="dot" width="1" height="1"/></defs>)~"
-              R"~(<use xlink:href="#dot" transform="translate(6 2)" fill="#0000ff"/>)~"
-              R"~(<use xlink:href="#dot" x="1" fill="#ffffff" fill-opacity="0.5"/>)~"),
-          "t")
-          .render(8);
-  EXPECT_EQ(used.at(6, 2), 0xFF0000FFu);
-  EXPECT_EQ(used.at(1, 0), 0x80FFFFFFu);
-  EXPECT_EQ(used.at(0, 0), 0u) << "a shape in defs is not drawn by itself";
-}
-
-TEST(PictureToolSvg, RefusesWhatItWouldNotDrawFaithfully) {
-  struct Case {
-    const char* body;
-    const char* message;
-  };
-  const Case cases[] = {
-      {R"~(<rect width="1" height="1" stroke="#000000"/>)~",
-       "t: attribute not drawn: stroke on <rect>"},
-      {R"~(<rect width="1" height="1" transform="rotate(45)"/>)~",
-       "t: only translate(x y) transforms are drawn: rotate(45)"},
-      {R"~(<polygon points="0,0 1,0 1,1"/>)~", "t: element not drawn: <polygon>"},
-      {R"~(<path d="M0 0 A 1 1 0 0 1 2 2 Z"/>)~", "t: path command not drawn: A"},
-      {R"~(<rect width="1" height="1" fill="red"/>)~",
-       "t: fill must be #rgb, #rrggbb or none: red"},
-      {R"~(<use xlink:href="#missing"/>)~", "t: <use> of an unknown shape #missing"},
-      {R"~(<g><rect width="1" height="1"/>)~", "t: </svg> while <g> is open"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(failureOf([&] { picturetool::SvgDocument::parse(svg(c.body), "t"); }), c.message);
-  }
-  EXPECT_EQ(failureOf([&] { picturetool::SvgDocument::parse("<svg><rect/></svg>", "t"); }),
-            "t: <svg> needs a viewBox");
+TEST(PictureToolSvg, RefusesAFileThatIsNoSvgDrawing) {
+  EXPECT_EQ(failureOf([] { picturetool::SvgIcon::parse("<html></html>", "t"); }),
+            "t: not an SVG drawing");
+  EXPECT_EQ(failureOf([] { picturetool::SvgIcon::parse("<svg><rect", "t"); }),
+            "t: not an SVG drawing");
+  EXPECT_EQ(failureOf([] { picturetool::SvgIcon::read("/nonexistent/zalvek.svg"); }),
+            "/nonexistent/zalvek.svg: cannot read");
 }
 
 }  // namespace

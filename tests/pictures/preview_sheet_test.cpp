@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/pictures/PictureChecks.h"
 #include "tests/pictures/PictureFiles.h"
-#include "tests/pictures/PngDecoder.h"
+#include "tests/pictures/PngReader.h"
 #include "tests/pictures/WindowsBitmapDecoder.h"
 
 namespace zalvek::picturetest {
@@ -11,15 +13,19 @@ namespace {
 // The README shows docs/pictures/preview.png; a changed picture needs a fresh copy, which
 // `cmake --build <build dir> --target zalvek_update_preview` makes.
 TEST(PreviewSheet, CommittedCopyShowsTheCurrentPictures) {
-  const DecodedImage built = decodePng(readBytes(files::preview));
-  const DecodedImage committed = decodePng(readBytes(files::committedPreview));
+  if (files::previewFont.empty()) {
+    GTEST_SKIP() << "the labels' font (fonts-dejavu-core) is missing, so this build's sheet "
+                    "cannot match the committed one";
+  }
+  const DecodedImage built = readPng(files::preview);
+  const DecodedImage committed = readPng(files::committedPreview);
   ASSERT_EQ(committed.width, built.width) << "docs/pictures/preview.png is out of date";
   ASSERT_EQ(committed.height, built.height) << "docs/pictures/preview.png is out of date";
   EXPECT_TRUE(committed.pixels == built.pixels) << "docs/pictures/preview.png is out of date";
 }
 
 TEST(PreviewSheet, ShowsTheEnlargedPicturesOnALightAndADarkPanel) {
-  const DecodedImage sheet = decodePng(readBytes(files::preview));
+  const DecodedImage sheet = readPng(files::preview);
   // The panels' backgrounds fill their top-left corners: light above, dark below.
   EXPECT_EQ(toneOf(sheet.at(2, 2)), Tone::White);
   EXPECT_EQ(toneOf(sheet.at(2, sheet.height / 2 + 2)), Tone::Black);

@@ -6,7 +6,7 @@
 
 namespace zalvek::picturetool {
 
-// Builds a file's bytes; the Windows formats are little-endian, PNG is big-endian.
+// Builds a file's bytes in the Windows formats' little-endian order.
 class ByteWriter {
  public:
   void u8(unsigned v) { bytes_.push_back(static_cast<std::uint8_t>(v & 0xFFu)); }
@@ -18,16 +18,9 @@ class ByteWriter {
     le16(v & 0xFFFFu);
     le16(v >> 16);
   }
-  void be32(std::uint32_t v) {
-    u8(v >> 24);
-    u8(v >> 16);
-    u8(v >> 8);
-    u8(v);
-  }
   void append(const std::vector<std::uint8_t>& more) {
     bytes_.insert(bytes_.end(), more.begin(), more.end());
   }
-  void append(const std::string& text) { bytes_.insert(bytes_.end(), text.begin(), text.end()); }
 
   std::size_t size() const { return bytes_.size(); }
   const std::vector<std::uint8_t>& bytes() const { return bytes_; }

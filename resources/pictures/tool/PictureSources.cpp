@@ -28,7 +28,7 @@ PictureSources PictureSources::load(const std::string& folder) {
   s.alert16 = readSized((dir / "alert-16.xpm").string(), 16, 16);
   s.trayPalette24 = readSized((dir / "ttrayicon-24.xpm").string(), 24, 24);
   s.svgPath = (dir / "zalvek.svg").string();
-  s.scalable = SvgDocument::read(s.svgPath);
+  s.scalable = SvgIcon::read(s.svgPath);
   s.handDrawn[16] = s.programIcon16;
   s.handDrawn[32] = s.programIcon32;
   for (int size : {24, 48}) {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Raster.h"
-#include "SvgDocument.h"
+#include "SvgIcon.h"
 
 namespace zalvek::picturetool {
 
@@ -15,7 +15,7 @@ struct PictureSources {
   Raster alert16;        // alert-16.xpm, picture 1 of the image list
   Raster trayPalette24;  // ttrayicon-24.xpm
   std::string svgPath;   // zalvek.svg
-  SvgDocument scalable;
+  SvgIcon scalable;
   // Hand-drawn sizes of the desktop icon that win over rendering the SVG.
   std::map<int, Raster> handDrawn;
 

@@ -7,7 +7,7 @@
 
 namespace zalvek::picturetool {
 
-// A PNG file of the picture as 8-bit RGBA, not interlaced.
+// A PNG file of the picture as 8-bit RGBA, written by Qt.
 std::vector<std::uint8_t> pngRgba(const Raster& raster);
 
 }  // namespace zalvek::picturetool

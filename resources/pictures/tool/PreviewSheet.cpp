@@ -1,8 +1,11 @@
 #include "PreviewSheet.h"
 
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
 #include <algorithm>
 
-#include "BitmapFont.h"
+#include "RasterImage.h"
 
 namespace zalvek::picturetool {
 
@@ -11,120 +14,114 @@ namespace {
 constexpr int zoom = 8;
 constexpr int margin = 24;
 constexpr int gap = 32;
-constexpr int textScale = 2;
-constexpr int textHeight = BitmapFont::glyphHeight * textScale;
+constexpr int labelGap = 8;
 
 struct Theme {
   const char* title;
-  std::uint32_t background;
-  std::uint32_t text;
-  std::uint32_t guide;
+  QRgb background;
+  QRgb text;
+  QRgb guide;
 };
 
 constexpr Theme themes[] = {
-    {"ON A LIGHT BACKGROUND", 0xFFFFFFFF, 0xFF202020, 0xFFB0B0B0},
-    {"ON A DARK BACKGROUND", 0xFF202124, 0xFFE8E8E8, 0xFF5A5A5A},
+    {"On a light background", 0xFFFFFFFF, 0xFF202020, 0xFFB0B0B0},
+    {"On a dark background", 0xFF202124, 0xFFE8E8E8, 0xFF5A5A5A},
 };
 
-std::uint32_t over(std::uint32_t src, std::uint32_t dst) {
-  const std::uint32_t a = src >> 24;
-  auto mix = [&](int shift) {
-    const std::uint32_t s = (src >> shift) & 0xFF;
-    const std::uint32_t d = (dst >> shift) & 0xFF;
-    return ((s * a + d * (255 - a) + 127) / 255) << shift;
-  };
-  return 0xFF000000u | mix(16) | mix(8) | mix(0);
-}
+// Sizes that follow from the labels' font.
+struct Layout {
+  explicit Layout(const QFont& font) : metrics(font), textHeight(metrics.height()) {}
 
-void blit(Raster& sheet, const Raster& picture, int left, int top, int scale) {
-  for (int y = 0; y < picture.height * scale; ++y) {
-    for (int x = 0; x < picture.width * scale; ++x) {
-      const int px = left + x;
-      const int py = top + y;
-      sheet.set(px, py, over(picture.at(x / scale, y / scale), sheet.at(px, py)));
-    }
+  int columnWidth(const PreviewSheet::Item& item, int scale) const {
+    return std::max(item.picture.width * scale,
+                    metrics.horizontalAdvance(QString::fromStdString(item.label)));
   }
-}
 
-void fill(Raster& sheet, int left, int top, int width, int height, std::uint32_t argb) {
-  for (int y = top; y < top + height; ++y) {
-    for (int x = left; x < left + width; ++x) sheet.set(x, y, argb);
+  // A label, the pictures at 1x and, when `zoomed`, at 8x below them.
+  int rowHeight(const std::vector<PreviewSheet::Item>& items, bool zoomed) const {
+    int tallest = 0;
+    for (const auto& item : items) tallest = std::max(tallest, item.picture.height);
+    return textHeight + labelGap + tallest + (zoomed ? labelGap + tallest * zoom : 0);
   }
+
+  QFontMetrics metrics;
+  int textHeight;
+};
+
+// Without smooth transforms Qt scales by whole pixels: each source pixel becomes a zoom x zoom
+// block, as the sheet should show it.
+void drawPicture(QPainter& painter, const Raster& picture, int left, int top, int scale) {
+  painter.drawImage(QRect(left, top, picture.width * scale, picture.height * scale),
+                    toQImage(picture));
 }
 
-void frame(Raster& sheet, int left, int top, int width, int height, std::uint32_t argb) {
-  fill(sheet, left, top, width, 1, argb);
-  fill(sheet, left, top + height - 1, width, 1, argb);
-  fill(sheet, left, top, 1, height, argb);
-  fill(sheet, left + width - 1, top, 1, height, argb);
-}
-
-int columnWidth(const PreviewSheet::Item& item, int scale) {
-  return std::max(item.picture.width * scale, BitmapFont::width(item.label, textScale));
-}
-
-// Heights of the three rows of a panel.
-int zoomedRowHeight(const std::vector<PreviewSheet::Item>& items) {
-  int tallest = 0;
-  for (const auto& item : items) tallest = std::max(tallest, item.picture.height);
-  return textHeight + 8 + tallest + 8 + tallest * zoom;
+void drawLabel(QPainter& painter, const Layout& layout, int left, int top,
+               const std::string& text) {
+  painter.drawText(QRect(left, top, 10000, layout.textHeight), Qt::AlignLeft | Qt::AlignTop,
+                   QString::fromStdString(text));
 }
 
 }  // namespace
 
 Raster PreviewSheet::render(const std::vector<Item>& pictures, const std::vector<Item>& sizes,
-                            const Item& strip, int cellSize) {
+                            const Item& strip, int cellSize, const QFont& font) {
+  const Layout layout(font);
   int rowOne = 0;
-  for (const auto& item : pictures) rowOne += columnWidth(item, zoom) + gap;
+  for (const auto& item : pictures) rowOne += layout.columnWidth(item, zoom) + gap;
   int rowTwo = 0;
-  int tallestSize = 0;
-  for (const auto& item : sizes) {
-    rowTwo += columnWidth(item, 1) + gap;
-    tallestSize = std::max(tallestSize, item.picture.height);
-  }
-  const int rowThree = columnWidth(strip, zoom);
-  const int width = 2 * margin + std::max({rowOne, rowTwo, rowThree}) - gap;
-  const int panelHeight = margin + textHeight + gap + zoomedRowHeight(pictures) + gap + textHeight +
-                          8 + tallestSize + gap + zoomedRowHeight({strip}) + margin;
+  for (const auto& item : sizes) rowTwo += layout.columnWidth(item, 1) + gap;
+  const int rowThree = layout.columnWidth(strip, zoom);
+  const int width = 2 * margin + std::max({rowOne - gap, rowTwo - gap, rowThree});
+  const int panelHeight = margin + layout.textHeight + gap + layout.rowHeight(pictures, true) +
+                          gap + layout.rowHeight(sizes, false) + gap +
+                          layout.rowHeight({strip}, true) + margin;
 
-  Raster sheet(width, panelHeight * 2);
+  QImage sheet(width, panelHeight * 2, QImage::Format_ARGB32);
+  QPainter painter(&sheet);
+  painter.setFont(font);
   int panelTop = 0;
   for (const Theme& theme : themes) {
-    fill(sheet, 0, panelTop, width, panelHeight, theme.background);
+    painter.fillRect(0, panelTop, width, panelHeight, QColor::fromRgba(theme.background));
+    painter.setPen(QColor::fromRgba(theme.text));
     int y = panelTop + margin;
-    BitmapFont::draw(sheet, margin, y, theme.title, theme.text, textScale);
-    y += textHeight + gap;
+    drawLabel(painter, layout, margin, y, theme.title);
+    y += layout.textHeight + gap;
 
+    const int pictureTop = y + layout.textHeight + labelGap;
     int x = margin;
     for (const auto& item : pictures) {
-      BitmapFont::draw(sheet, x, y, item.label, theme.text, textScale);
-      blit(sheet, item.picture, x, y + textHeight + 8, 1);
-      blit(sheet, item.picture, x, y + textHeight + 8 + item.picture.height + 8, zoom);
-      x += columnWidth(item, zoom) + gap;
+      drawLabel(painter, layout, x, y, item.label);
+      drawPicture(painter, item.picture, x, pictureTop, 1);
+      drawPicture(painter, item.picture, x, pictureTop + item.picture.height + labelGap, zoom);
+      x += layout.columnWidth(item, zoom) + gap;
     }
-    y += zoomedRowHeight(pictures) + gap;
+    y += layout.rowHeight(pictures, true) + gap;
 
     x = margin;
     for (const auto& item : sizes) {
-      BitmapFont::draw(sheet, x, y, item.label, theme.text, textScale);
-      blit(sheet, item.picture, x, y + textHeight + 8, 1);
-      x += columnWidth(item, 1) + gap;
+      drawLabel(painter, layout, x, y, item.label);
+      drawPicture(painter, item.picture, x, y + layout.textHeight + labelGap, 1);
+      x += layout.columnWidth(item, 1) + gap;
     }
-    y += textHeight + 8 + tallestSize + gap;
+    y += layout.rowHeight(sizes, false) + gap;
 
-    BitmapFont::draw(sheet, margin, y, strip.label, theme.text, textScale);
-    blit(sheet, strip.picture, margin, y + textHeight + 8, 1);
-    const int zoomedTop = y + textHeight + 8 + strip.picture.height + 8;
-    blit(sheet, strip.picture, margin, zoomedTop, zoom);
+    drawLabel(painter, layout, margin, y, strip.label);
+    const int stripTop = y + layout.textHeight + labelGap;
+    drawPicture(painter, strip.picture, margin, stripTop, 1);
+    const int zoomedTop = stripTop + strip.picture.height + labelGap;
+    drawPicture(painter, strip.picture, margin, zoomedTop, zoom);
+    painter.setPen(QColor::fromRgba(theme.guide));
     const int cell = cellSize * zoom;
     for (int cy = 0; cy < strip.picture.height / cellSize; ++cy) {
       for (int cx = 0; cx < strip.picture.width / cellSize; ++cx) {
-        frame(sheet, margin + cx * cell, zoomedTop + cy * cell, cell, cell, theme.guide);
+        // A pen of one pixel draws a rectangle one pixel wider and taller than asked.
+        painter.drawRect(margin + cx * cell, zoomedTop + cy * cell, cell - 1, cell - 1);
       }
     }
     panelTop += panelHeight;
   }
-  return sheet;
+  painter.end();
+  return toRaster(sheet);
 }
 
 }  // namespace zalvek::picturetool

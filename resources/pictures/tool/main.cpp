@@ -1,8 +1,13 @@
-// zalvek_picture_tool SOURCE_DIR OUTPUT_DIR
+// zalvek_picture_tool SOURCE_DIR OUTPUT_DIR [LABEL_FONT_FILE]
 //
 // Builds every picture file of the program from the readable sources: the .ico and .bmp files the
-// Windows resources include, the desktop icons, the compiled-in pixel table and a preview sheet.
-// It runs on the build machine, also when the program is cross-built for another system.
+// Windows resources include, the desktop icons, the compiled-in pixel table and a preview sheet
+// whose labels are set in LABEL_FONT_FILE (else in Qt's default font).
+// It runs on the build machine, also when the program is cross-built for another system, and
+// needs no display: Qt draws on its offscreen platform.
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QStringList>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -42,7 +47,23 @@ std::string readText(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void generate(const fs::path& sources, const fs::path& out) {
+// A font file of our choosing rather than whatever the machine's font configuration picks, so
+// that every build machine draws the same sheet.
+QFont labelFont(const std::string& fontFile) {
+  QFont font;
+  if (!fontFile.empty()) {
+    const int id = QFontDatabase::addApplicationFont(QString::fromStdString(fontFile));
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    if (families.isEmpty()) throw std::runtime_error(fontFile + ": not a font Qt can read");
+    font = QFont(families.first());
+  }
+  font.setPixelSize(14);
+  font.setHintingPreference(QFont::PreferNoHinting);
+  font.setStyleStrategy(QFont::NoSubpixelAntialias);
+  return font;
+}
+
+void generate(const fs::path& sources, const fs::path& out, const std::string& fontFile) {
   const PictureSources s = PictureSources::load(sources.string());
 
   writeFile(out / "MAINICON.ico", ico16Colours({s.programIcon32, s.programIcon16}));
@@ -66,23 +87,25 @@ void generate(const fs::path& sources, const fs::path& out) {
       {
           {"MAINICON 32x32", s.programIcon32},
           {"MAINICON 16x16", s.programIcon16},
-          {"IMAGELIST1 #0", s.programIcon16},
-          {"IMAGELIST1 #1", s.alert16},
+          {"ImageList1 #0", s.programIcon16},
+          {"ImageList1 #1", s.alert16},
           {"TTRAYICON 24x24", s.trayPalette24},
       },
-      sizes, {"IMAGELIST1 BITMAP 64x32, 4 BY 2 CELLS", strip}, 16);
+      sizes, {"ImageList1 bitmap 64x32, 4 by 2 cells", strip}, 16, labelFont(fontFile));
   writeFile(out / "preview.png", pngRgba(sheet));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: zalvek_picture_tool SOURCE_DIR OUTPUT_DIR\n";
+  if (argc != 3 && argc != 4) {
+    std::cerr << "usage: zalvek_picture_tool SOURCE_DIR OUTPUT_DIR [LABEL_FONT_FILE]\n";
     return 2;
   }
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);  // Qt sets text only with an application object
   try {
-    generate(argv[1], argv[2]);
+    generate(argv[1], argv[2], argc == 4 ? argv[3] : "");
   } catch (const std::exception& e) {
     std::cerr << "zalvek_picture_tool: " << e.what() << "\n";
     return 1;

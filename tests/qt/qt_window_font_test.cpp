@@ -1,0 +1,111 @@
+// The design's "MS Sans Serif" on Linux: the stand-in family, and the window laid out in it at
+// the usual screen resolutions.
+#include <QFontMetricsF>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QString>
+#include <QWidget>
+#include <string>
+
+#include "platform/qt/QtControlPeer.h"
+#include "platform/qt/QtFonts.h"
+#include "tests/qt/QtFixture.h"
+#include "toolkit/Label.h"
+#include "window/Form1.h"
+
+namespace zalvek::test {
+namespace {
+
+// MS Sans Serif's advances, from its bitmaps: the 13-pixel one (11 pixels of character height)
+// that Windows shows at 96 pixels per inch and the 16-pixel one (13 pixels of character height)
+// at 120. Digits are all as wide; the lower-case letters a to z add up to `letters`.
+struct BitmapWidths {
+  int characterHeight;
+  int digit;
+  int letters;
+};
+constexpr BitmapWidths msSansSerif96{11, 6, 135};
+constexpr BitmapWidths msSansSerif120{13, 7, 171};
+
+// Average advances per pixel of character height.
+struct Widths {
+  double digit;
+  double letter;
+};
+
+Widths widthsOf(const QFont& font) {
+  const QFontMetricsF metrics(font);
+  return {metrics.horizontalAdvance(QStringLiteral("0123456789")) / 10 / font.pixelSize(),
+          metrics.horizontalAdvance(QStringLiteral("abcdefghijklmnopqrstuvwxyz")) / 26 /
+              font.pixelSize()};
+}
+
+Widths widthsOf(const BitmapWidths& bitmap) {
+  return {static_cast<double>(bitmap.digit) / bitmap.characterHeight,
+          static_cast<double>(bitmap.letters) / 26 / bitmap.characterHeight};
+}
+
+TEST(WindowFont, StandInSetsDigitsAndLettersAboutAsWideAsMsSansSerif) {
+  struct Case {
+    int pixelHeight;  // the design's 12 and 13 at 120 pixels per inch, 10 at 96
+    BitmapWidths reference;
+  };
+  for (const Case& c :
+       {Case{10, msSansSerif96}, Case{12, msSansSerif120}, Case{13, msSansSerif120}}) {
+    SCOPED_TRACE(c.pixelHeight);
+    const Widths ours = widthsOf(toQFont(Font{"MS Sans Serif", c.pixelHeight, false, false}));
+    const Widths theirs = widthsOf(c.reference);
+    // Within an eighth: DejaVu Sans, the usual desktop font, is a fifth wider.
+    EXPECT_NEAR(ours.digit / theirs.digit, 1.0, 0.125);
+    EXPECT_NEAR(ours.letter / theirs.letter, 1.0, 0.125);
+  }
+}
+
+// A screen of the given logical resolution.
+class ScreenOf : public QtBackend {
+ public:
+  ScreenOf(DriveQueries& drives, int dpi)
+      : QtBackend(drives, [] { return std::string(","); }), dpi_(dpi) {}
+  int screenDpi() override { return dpi_; }
+
+ private:
+  int dpi_;
+};
+
+class WindowAtResolution : public testing::TestWithParam<int> {
+ protected:
+  static void settle() {
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+
+  NoDrives drives;
+  ScreenOf backend{drives, GetParam()};
+  Application app{backend};
+};
+
+TEST_P(WindowAtResolution, TwoTerabyteCommentsFitTheirColumnWithoutScrollBars) {
+  auto* form = new TForm1(app);
+  form->show();
+  settle();  // the first pass has written its rows
+  const std::string comment =
+      "1863,1Go (2000000000000octets) sur 1863,1Go (2000000000000octets) (Local -Données)";
+  Label* last = nullptr;
+  for (int row = 1; row <= 26; ++row) {
+    last = dynamic_cast<Label*>(form->findComponent("Label" + std::to_string(52 + row)));
+    ASSERT_NE(last, nullptr);
+    last->setText(comment);
+  }
+  settle();
+
+  EXPECT_LE(last->left() + last->width(), form->clientWidth())
+      << "comment " << last->width() << " px from " << last->left();
+  auto* scroll = QtControlPeer::of(form)->widget()->findChild<QScrollArea*>();
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+  EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(PixelsPerInch, WindowAtResolution, testing::Values(96, 120));
+
+}  // namespace
+}  // namespace zalvek::test
