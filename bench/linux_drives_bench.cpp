@@ -33,8 +33,7 @@ void FreeSpaceQueries(benchmark::State& state) {
   LinuxDrives drives;
   for (auto _ : state) {
     for (char letter = 'C'; letter <= 'Z'; ++letter) {
-      std::uint32_t sectors = 0, bytes = 0, free = 0, total = 0;
-      benchmark::DoNotOptimize(drives.getDiskFreeSpace(root(letter), sectors, bytes, free, total));
+      benchmark::DoNotOptimize(drives.getDiskFreeSpace(root(letter)));
     }
   }
   state.counters["volumes"] = static_cast<double>(letteredMountPoints(drives).size());
@@ -61,8 +60,7 @@ void PassQueries(benchmark::State& state) {
   LinuxDrives drives;
   for (auto _ : state) {
     for (char letter = 'C'; letter <= 'Z'; ++letter) {
-      std::uint32_t sectors = 0, bytes = 0, free = 0, total = 0;
-      if (!drives.getDiskFreeSpace(root(letter), sectors, bytes, free, total)) continue;
+      if (!drives.getDiskFreeSpace(root(letter))) continue;
       for (int i = 0; i < 4; ++i) benchmark::DoNotOptimize(drives.getDriveType(root(letter)));
       benchmark::DoNotOptimize(drives.getVolumeLabel(root(letter)));
     }

@@ -1,5 +1,7 @@
 // One scan pass over drives C: to Z:, all present, on the simulated backend: the cost of the
-// measurement, the arithmetic, the texts and the row updates, with no system calls.
+// measurement, the arithmetic, the texts, the colours and the row updates, with no system calls.
+// Once with every drive fine, once with every drive in alert: each alert beeps and shows the
+// alert picture, which must cost no more than a comparison once that picture is shown.
 #include <benchmark/benchmark.h>
 
 #include "tests/support/SimProgram.h"
@@ -10,19 +12,27 @@ namespace {
 using zalvek::test::SimProgram;
 
 void BM_PassOver24Drives(benchmark::State& state) {
+  const bool alerting = state.range(0) != 0;
   SimProgram p;
   for (char letter = 'C'; letter <= 'Z'; ++letter) {
     const auto n = static_cast<std::uint32_t>(letter - 'C' + 1);
-    p.disk(letter, 1000000u * n, 4000000000u - 1000u * n, zalvek::DRIVE_FIXED, "VOLUME");
+    // Below 1% free, or above half free; the threshold is 5%.
+    const std::uint32_t free = alerting ? 1000000u * n : 2000000000u + 1000000u * n;
+    p.disk(letter, free, 4000000000u - 1000u * n, zalvek::DriveKind::Fixed, "VOLUME");
   }
   p.drives().setRecording(false);
   p.start();
   for (auto _ : state) {
     p.form->Timer1Timer(p.form->Timer1);
+    p.sim.clearBeeps();
+  }
+  if (p.form->rows.bar('Z' - '@')->colour() !=
+      (alerting ? zalvek::colours::red : zalvek::colours::lime)) {
+    state.SkipWithError("the drives did not take the expected state");
   }
   benchmark::DoNotOptimize(p.rate('Z').text());
   state.SetItemsProcessed(state.iterations() * 24);
 }
-BENCHMARK(BM_PassOver24Drives);
+BENCHMARK(BM_PassOver24Drives)->ArgName("alerting")->Arg(0)->Arg(1);
 
 }  // namespace

@@ -21,8 +21,14 @@ std::int64_t checkedProduct(std::int64_t stored, std::uint32_t factor) {
 std::string rootPathOf(char letter) { return std::string{letter, ':', '\\'}; }
 
 void Measurement::measure(DriveQueries& drives) {
-  QueryOk = drives.getDiskFreeSpace(RootPath, SectorsPerCluster, BytesPerSector, FreeClusters,
-                                    TotalClusters);
+  const std::optional<ClusterCounts> counts = drives.getDiskFreeSpace(RootPath);
+  QueryOk = counts.has_value();
+  if (counts) {
+    SectorsPerCluster = counts->sectorsPerCluster;
+    BytesPerSector = counts->bytesPerSector;
+    FreeClusters = counts->freeClusters;
+    TotalClusters = counts->totalClusters;
+  }
   // Each step stores its product before the next may fail, so FreeBytes shows how far it got.
   FreeBytes.stored = checkedProduct(Fixed4::scale, FreeClusters);
   FreeBytes.stored = checkedProduct(FreeBytes.stored, SectorsPerCluster);

@@ -25,7 +25,7 @@ struct Measurement {
   std::int32_t FreeRate = 0;
 
   // The free-space query, then FreeBytes and TotalBytes from the four counts, whether the query
-  // succeeded or not. A byte count beyond the range of Fixed4 raises a fault at the first step
+  // succeeded or not: a failed query leaves the counts as they were, here and nowhere else. A byte count beyond the range of Fixed4 raises a fault at the first step
   // whose product does not fit; FreeBytes keeps the last product stored.
   void measure(DriveQueries& drives);
 };

@@ -5,13 +5,13 @@
 
 namespace zalvek {
 
-std::string_view kindSuffix(unsigned driveKind) {
+std::string_view kindSuffix(DriveKind driveKind) {
   switch (driveKind) {
-    case driveKinds::fixed:
+    case DriveKind::Fixed:
       return " (Local -";
-    case driveKinds::remote:
+    case DriveKind::Remote:
       return " (Réseau -";
-    case driveKinds::cdRom:
+    case DriveKind::CdRom:
       return " (CD-ROM)";
     default:
       return {};

@@ -5,19 +5,13 @@
 #include <string_view>
 
 #include "scan/Fixed4.h"
+#include "toolkit/DriveQueries.h"
 
 namespace zalvek {
 
-// Drive kinds as the platform's drive-type query reports them.
-namespace driveKinds {
-inline constexpr unsigned fixed = 3;
-inline constexpr unsigned remote = 4;
-inline constexpr unsigned cdRom = 5;
-}  // namespace driveKinds
-
 // What the drive's kind adds to its comment: " (Local -" and " (Réseau -" open a parenthesis that
 // the volume label and ")" close, " (CD-ROM)" closes its own; every other kind adds nothing.
-std::string_view kindSuffix(unsigned driveKind);
+std::string_view kindSuffix(DriveKind driveKind);
 
 // The rate column: the whole free percentage, sign and all, then "%libre" ("26%libre").
 std::string rateText(std::int32_t freeRate);

@@ -2,14 +2,20 @@
 
 #include "scan/Percent.h"
 #include "scan/RowTexts.h"
+#include "scan/StatusColours.h"
 #include "toolkit/Application.h"
-#include "toolkit/DriveQueries.h"
+#include "toolkit/Backend.h"
+#include "toolkit/CheckBox.h"
 #include "toolkit/Colour.h"
+#include "toolkit/DriveQueries.h"
 #include "toolkit/Fault.h"
+#include "toolkit/Form.h"
+#include "toolkit/ImageList.h"
 #include "toolkit/Label.h"
 #include "toolkit/ProgressBar.h"
 #include "toolkit/Timer.h"
 #include "toolkit/TrackBar.h"
+#include "tray/TrayIcon.h"
 
 namespace zalvek {
 namespace {
@@ -17,6 +23,8 @@ namespace {
 const char* const pendingText = "..........";
 const char* const absentText = "...absent...";
 const char* const noDiskText = "pas de disque";
+// The sound type of the system's default beep.
+constexpr unsigned MB_OK = 0;
 
 }  // namespace
 
@@ -118,6 +126,36 @@ void ScanPass::volumeLabelText(int row) {
   appendToComment(row, zalvek::volumeLabelText(ctx_.drives.getVolumeLabel(m_.RootPath)) + ")");
 }
 
-void ScanPass::coloursAndAlert(int) {}
+void ScanPass::coloursAndAlert(int row) {
+  ProgressBar& bar = *ctx_.rows.bar(row);
+  // Strict and signed, on the position as the bar holds it: a rate below 0 is held as 100 and
+  // is below every threshold from 1. The position is read for each test.
+  const auto belowThreshold = [&] { return bar.position() > 100 - ctx_.Threshold; };
+
+  const Colour text = textColour(belowThreshold());
+  ctx_.rows.rateLabel(row)->setTextColour(text);
+  ctx_.rows.commentLabel(row)->setTextColour(text);
+
+  if (belowThreshold() && kindMayAlert(ctx_.drives.getDriveType(m_.RootPath)) &&
+      ctx_.checkBox.state() == CheckState::Checked) {
+    ctx_.app.backend().beep(MB_OK);
+    AlertRaised_ = true;
+    showPicture(alertPicture);
+    bar.setColour(colours::red);
+  } else if (!AlertRaised_) {
+    showPicture(normalPicture);
+    bar.setColour(normalBarColour(ctx_.drives.getDriveType(m_.RootPath)));
+  }
+  // After an alert in this pass, a drive that does not alert keeps its bar colour and leaves the
+  // alert picture in place.
+}
+
+void ScanPass::showPicture(int index) {
+  // The window and the tray keep their native icon while the picture stays the same, so
+  // showing it again at every drive costs a comparison.
+  ctx_.images.getIcon(index, picture_);
+  ctx_.window.setIcon(picture_);
+  ctx_.trayIcon.setIcon(&ctx_.window.icon());
+}
 
 }  // namespace zalvek

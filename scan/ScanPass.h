@@ -4,24 +4,31 @@
 
 #include "scan/Measurement.h"
 #include "scan/RowTable.h"
+#include "toolkit/Icon.h"
 
 namespace zalvek {
 
 class Application;
 class CheckBox;
 class DriveQueries;
+class Form;
+class ImageList;
+class TTrayIcon;
 class Timer;
 class TrackBar;
 
 // What a pass reads and writes outside the rows.
 struct ScanContext {
-  Application& app;      // decimal separator
+  Application& app;  // decimal separator
   DriveQueries& drives;
   RowTable& rows;
-  Timer& timer;          // Timer1
-  TrackBar& trackBar;    // TrackBar1
-  CheckBox& checkBox;    // CheckBox1
+  Timer& timer;        // Timer1
+  TrackBar& trackBar;  // TrackBar1
+  CheckBox& checkBox;  // CheckBox1
   int& Threshold;
+  Form& window;         // Form1, whose icon shows the alert
+  ImageList& images;    // ImageList1: picture 0 normal, 1 alert
+  TTrayIcon& trayIcon;  // TrayIcon1
 };
 
 // One visit of drives C: to Z:, bringing each row up to date. A fault that escapes run() ends the
@@ -30,6 +37,8 @@ class ScanPass {
  public:
   static constexpr unsigned intervalMs = 5000;
   static constexpr int firstRow = 3;  // C:
+  static constexpr int normalPicture = 0;
+  static constexpr int alertPicture = 1;
 
   explicit ScanPass(ScanContext context) : ctx_(context) {}
 
@@ -48,10 +57,13 @@ class ScanPass {
   void volumeLabelText(int row);
   void coloursAndAlert(int row);
   void appendToComment(int row, std::string_view piece);
+  void showPicture(int index);
 
   ScanContext ctx_;
   Measurement m_;
   bool AlertRaised_ = false;
+  // The image list's picture on its way to the window; it makes no native icon of its own.
+  Icon picture_;
 };
 
 }  // namespace zalvek

@@ -1,20 +1,23 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace zalvek {
 
-// Kinds of drive, with the codes the Windows drive-type query returns.
-enum DriveKindCode : unsigned {
-  DRIVE_UNKNOWN = 0,
-  DRIVE_NO_ROOT_DIR = 1,
-  DRIVE_REMOVABLE = 2,
-  DRIVE_FIXED = 3,
-  DRIVE_REMOTE = 4,
-  DRIVE_CDROM = 5,
-  DRIVE_RAMDISK = 6,
+// Kinds of drive, with the codes the Windows drive-type query returns. Scoped, so that the
+// names stay clear of <windows.h>, which defines DRIVE_FIXED and the others as macros. A query
+// may answer a code beyond these (an unknown kind); the enum carries it as it is.
+enum class DriveKind : unsigned {
+  Unknown = 0,
+  NoRootDir = 1,
+  Removable = 2,
+  Fixed = 3,
+  Remote = 4,
+  CdRom = 5,
+  RamDisk = 6,
 };
 
 // The four numbers of the free-space query.
@@ -32,14 +35,12 @@ class DriveQueries {
  public:
   virtual ~DriveQueries() = default;
 
-  // On success returns true and writes all four counts; on failure returns false and leaves the
-  // four variables as they were.
-  virtual bool getDiskFreeSpace(std::string_view rootPath, std::uint32_t& sectorsPerCluster,
-                                std::uint32_t& bytesPerSector, std::uint32_t& freeClusters,
-                                std::uint32_t& totalClusters) = 0;
+  // The drive's cluster counts; nullopt when the query fails (nothing usable behind the letter).
+  virtual std::optional<ClusterCounts> getDiskFreeSpace(std::string_view rootPath) = 0;
 
-  // The drive kind code; 0 when it cannot be determined, 1 when nothing is behind the letter.
-  virtual unsigned getDriveType(std::string_view rootPath) = 0;
+  // The drive's kind; Unknown when it cannot be determined, NoRootDir when nothing is behind
+  // the letter.
+  virtual DriveKind getDriveType(std::string_view rootPath) = 0;
 
   // The volume label as UTF-8, up to its first NUL; empty when the volume has none or the
   // query fails.

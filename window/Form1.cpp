@@ -8,13 +8,14 @@
 #include "toolkit/CheckBox.h"
 #include "toolkit/Fault.h"
 #include "toolkit/ImageList.h"
+#include "toolkit/Label.h"
 #include "toolkit/MenuItem.h"
 #include "toolkit/PopupMenu.h"
-#include "toolkit/Label.h"
 #include "toolkit/ProgressBar.h"
 #include "toolkit/Timer.h"
 #include "toolkit/ToolBar.h"
 #include "toolkit/TrackBar.h"
+#include "tray/TrayIcon.h"
 
 namespace zalvek {
 
@@ -38,6 +39,9 @@ TForm1::TForm1(Application& app) : Form(&app, "Form1") {
   ImageList1 = designed<ImageList>("ImageList1");
   PopupMenu1 = designed<PopupMenu>("PopupMenu1");
   Activer1 = designed<MenuItem>("Activer1");
+  // The notification-area icon, with the program's picture until a pass sets one.
+  TrayIcon1 = new TTrayIcon(this, "TrayIcon1");
+  TrayIcon1->setIcon(&icon());
   scaleTo(app.backend().screenDpi());
 }
 
@@ -94,7 +98,9 @@ void TForm1::Timer1Timer(Component*) {
   // A fault that ends the pass goes to the error box, one at a time while passes go on inside
   // it: the timer's tick is a recurring event (toolkit/Event.h).
   Application& app = *application();
-  ScanPass({app, app.backend().drives(), rows, *Timer1, *TrackBar1, *CheckBox1, Threshold}).run();
+  ScanPass({app, app.backend().drives(), rows, *Timer1, *TrackBar1, *CheckBox1, Threshold, *this,
+            *ImageList1, *TrayIcon1})
+      .run();
 }
 
 void TForm1::TrackBar1Change(Component*) {

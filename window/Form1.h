@@ -17,6 +17,7 @@ class Label;
 class Timer;
 class ToolBar;
 class TrackBar;
+class TTrayIcon;
 
 // The main window: 26 drive rows under three headers, the tool bar with the alert switch and the
 // threshold, and the scan timer. Its handlers hold the program's logic.
@@ -50,6 +51,7 @@ class TForm1 : public Form {
   ImageList* ImageList1 = nullptr;
   PopupMenu* PopupMenu1 = nullptr;
   MenuItem* Activer1 = nullptr;
+  TTrayIcon* TrayIcon1 = nullptr;
 
  private:
   template <class T>

@@ -3,11 +3,29 @@
 
 #include <QApplication>
 
+#include "platform/linux/CanberraBell.h"
 #include "platform/linux/DecimalSymbol.h"
 #include "platform/linux/LinuxDrives.h"
 #include "platform/qt/QtBackend.h"
+#include "platform/qt/QtSingleInstance.h"
 #include "toolkit/Application.h"
 #include "window/Form1.h"
+
+namespace {
+
+// A later start of the program asks for the running one's window. Until the window's own
+// "Restaurer" command exists, the window is shown anew; one hidden behind the toolkit's back
+// (unmapped by another client) comes back too.
+void restoreWindow(zalvek::Application& app) {
+  app.dispatch([&app] {
+    if (zalvek::Form* form = app.mainForm()) {
+      form->hide();
+      form->show();
+    }
+  });
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // Qt's own command-line options (-display, -platform, ...) are taken here; the program itself
@@ -18,12 +36,19 @@ int main(int argc, char** argv) {
   QApplication::setApplicationDisplayName(QStringLiteral("ZALVEK"));
   QGuiApplication::setDesktopFileName(QStringLiteral("zalvek"));
 
+  // One program per user session: a later start shows the running one's window and ends.
+  zalvek::QtSingleInstance instance(QStringLiteral("org.zalvek.Zalvek"));
+  if (!instance.claim()) return 0;
+
   zalvek::LinuxDrives drives;
   zalvek::QtBackend backend(drives, &zalvek::userDecimalSymbol);
+  zalvek::CanberraBell soundThemeBell;
+  backend.setSoundThemeBell([&soundThemeBell] { soundThemeBell.ring(); });
   zalvek::Application app(backend);
   app.setTitle("ZALVEK");
   // Made hidden from its design, with its timer armed; run() shows it and runs the loop. The
   // program ends through the application's shutdown (exit code 0), which does not come back here.
   new zalvek::TForm1(app);
+  instance.setOnActivate([&app] { restoreWindow(app); });
   return app.run();
 }

@@ -19,11 +19,18 @@ std::optional<bool> readFlag(const std::string& path) {
 
 }  // namespace
 
-std::optional<DeviceNumber> blockDeviceOf(const MountEntry& entry) {
-  if (entry.major != 0) return DeviceNumber{entry.major, entry.minor};
-  if (!entry.source.starts_with("/dev/")) return std::nullopt;
+std::optional<DeviceNumber> realDeviceOf(const MountEntry& entry) {
+  if (entry.major == 0) return std::nullopt;
+  return DeviceNumber{entry.major, entry.minor};
+}
+
+bool needsDeviceLookup(const MountEntry& entry) {
+  return entry.major == 0 && entry.source.starts_with("/dev/");
+}
+
+std::optional<DeviceNumber> blockDeviceNamedBy(const std::string& source) {
   struct stat st {};
-  if (stat(entry.source.c_str(), &st) != 0 || !S_ISBLK(st.st_mode)) return std::nullopt;
+  if (stat(source.c_str(), &st) != 0 || !S_ISBLK(st.st_mode)) return std::nullopt;
   return DeviceNumber{::major(st.st_rdev), ::minor(st.st_rdev)};
 }
 

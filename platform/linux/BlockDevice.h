@@ -14,11 +14,18 @@ struct DeviceNumber {
   friend bool operator==(const DeviceNumber&, const DeviceNumber&) = default;
 };
 
-// The block device a mount lives on: the mount's own device number when it is a real one;
-// otherwise (btrfs and other filesystems with anonymous device numbers) the device node named
-// by its source under /dev. Only /dev is looked at, never the mount point, so this cannot hang
-// on a dead volume.
-std::optional<DeviceNumber> blockDeviceOf(const MountEntry& entry);
+// The mount's own device number when it is a real one; nullopt for the anonymous numbers
+// (major 0) of btrfs, FUSE, tmpfs and the like. Reads nothing.
+std::optional<DeviceNumber> realDeviceOf(const MountEntry& entry);
+
+// True for a mount with an anonymous device number whose source names a node under /dev (btrfs
+// and other filesystems over a block device): its device is found through that node.
+bool needsDeviceLookup(const MountEntry& entry);
+
+// The block device that a source path names. The path comes from the mount table, and a user may
+// give a FUSE mount any source, even one that leads through "/dev/../" into a hung mount: this
+// runs on the volume's worker, never on the user-interface thread.
+std::optional<DeviceNumber> blockDeviceNamedBy(const std::string& source);
 
 // True when the block device, or the disk it is a partition of, is marked removable in sysfs
 // (sysfsRoot is "/sys" on a running system).

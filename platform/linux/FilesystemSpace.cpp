@@ -7,9 +7,7 @@ namespace zalvek {
 std::optional<FilesystemSpace> statFilesystem(const std::string& mountPoint) {
   struct statvfs st {};
   if (statvfs(mountPoint.c_str(), &st) != 0) return std::nullopt;
-  // f_frsize is the unit of the block counts; some old filesystems leave it 0.
-  return FilesystemSpace{st.f_frsize != 0 ? st.f_frsize : st.f_bsize, st.f_blocks, st.f_bfree,
-                         st.f_bavail};
+  return FilesystemSpace{st.f_frsize, st.f_bsize, st.f_blocks, st.f_bfree, st.f_bavail};
 }
 
 }  // namespace zalvek

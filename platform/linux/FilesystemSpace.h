@@ -6,9 +6,10 @@
 
 namespace zalvek {
 
-// What statvfs reports, in blocks of blockSize bytes (f_frsize).
+// What statvfs reports, as it reports it.
 struct FilesystemSpace {
-  std::uint64_t blockSize = 0;
+  std::uint64_t fragmentSize = 0;     // f_frsize, the unit of the block counts
+  std::uint64_t blockSize = 0;        // f_bsize
   std::uint64_t blocks = 0;           // f_blocks
   std::uint64_t freeBlocks = 0;       // f_bfree
   std::uint64_t availableBlocks = 0;  // f_bavail

@@ -4,8 +4,6 @@
 #include <set>
 #include <tuple>
 
-#include "toolkit/DriveQueries.h"
-
 namespace zalvek {
 
 void LetterTable::update(const std::vector<LetterCandidate>& mounted) {
@@ -44,7 +42,7 @@ void LetterTable::update(const std::vector<LetterCandidate>& mounted) {
     }
   }
   for (const LetterCandidate* volume : unplaced) {
-    if (const auto letter = freeLetter(volume->kind == DRIVE_REMOTE)) {
+    if (const auto letter = freeLetter(volume->kind == DriveKind::Remote)) {
       slot(*letter) = volume->mountPoint;
       lastLetter_[volume->mountPoint] = *letter;
     }
@@ -55,6 +53,20 @@ const std::string* LetterTable::at(char letter) const {
   if (letter < 'A' || letter > 'Z') return nullptr;
   const auto& held = slots_[letter - 'A'];
   return held ? &*held : nullptr;
+}
+
+std::optional<char> LetterTable::letterOf(const std::string& mountPoint) const {
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    const std::string* held = at(letter);
+    if (held != nullptr && *held == mountPoint) return letter;
+  }
+  return std::nullopt;
+}
+
+int LetterTable::freeLetters() const {
+  int count = 0;
+  for (char letter = kFirstLetter; letter <= kLastLetter; ++letter) count += at(letter) == nullptr;
+  return count;
 }
 
 std::optional<char> LetterTable::freeLetter(bool fromTheTop) {

@@ -6,13 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/DriveQueries.h"
+
 namespace zalvek {
 
 // A mounted volume as far as letters go. The mount point identifies it: a volume mounted again
 // at the same place is the same volume.
 struct LetterCandidate {
   std::string mountPoint;
-  unsigned kind = 0;
+  DriveKind kind = DriveKind::Unknown;
 };
 
 // Which volume stands behind each letter. C: is "/". Other volumes take the lowest free letter
@@ -26,6 +28,10 @@ class LetterTable {
 
   // The mount point behind a letter 'A' to 'Z'; nullptr when there is none.
   const std::string* at(char letter) const;
+  // The letter of the volume mounted at mountPoint; nullopt when it has none.
+  std::optional<char> letterOf(const std::string& mountPoint) const;
+  // How many of D: to Z: are free.
+  int freeLetters() const;
 
  private:
   static constexpr char kRootLetter = 'C';

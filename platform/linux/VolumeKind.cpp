@@ -4,8 +4,6 @@
 #include <array>
 #include <string_view>
 
-#include "toolkit/DriveQueries.h"
-
 namespace zalvek {
 
 namespace {
@@ -50,14 +48,14 @@ bool isNetworkVolume(const MountEntry& entry) {
          hasNetworkSource(entry.source);
 }
 
-unsigned volumeKind(const MountEntry& entry, bool removableDevice) {
+DriveKind volumeKind(const MountEntry& entry, bool removableDevice) {
   if (entry.fsType == "iso9660" || entry.fsType == "udf" || entry.source.starts_with("/dev/sr")) {
-    return DRIVE_CDROM;
+    return DriveKind::CdRom;
   }
-  if (isNetworkVolume(entry)) return DRIVE_REMOTE;
-  if (entry.fsType == "tmpfs") return DRIVE_RAMDISK;
-  if (removableDevice) return DRIVE_REMOVABLE;
-  return DRIVE_FIXED;
+  if (isNetworkVolume(entry)) return DriveKind::Remote;
+  if (entry.fsType == "tmpfs") return DriveKind::RamDisk;
+  if (removableDevice) return DriveKind::Removable;
+  return DriveKind::Fixed;
 }
 
 }  // namespace zalvek

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/linux/MountEntry.h"
+#include "toolkit/DriveQueries.h"
 
 namespace zalvek {
 
@@ -8,8 +9,8 @@ namespace zalvek {
 // "//host/share" source).
 bool isNetworkVolume(const MountEntry& entry);
 
-// The drive kind code of a mounted volume: CD-ROM, network, RAM disk, removable (when its
+// The drive kind of a mounted volume: CD-ROM, network, RAM disk, removable (when its
 // block device or the disk it belongs to is removable) or fixed.
-unsigned volumeKind(const MountEntry& entry, bool removableDevice);
+DriveKind volumeKind(const MountEntry& entry, bool removableDevice);
 
 }  // namespace zalvek

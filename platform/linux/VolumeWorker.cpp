@@ -2,8 +2,25 @@
 
 namespace zalvek {
 
-VolumeWorker::VolumeWorker()
-    : shared_(std::make_shared<Shared>()), thread_([shared = shared_] { serve(shared); }) {}
+std::unique_ptr<VolumeWorker> VolumeWorker::create(std::size_t stackSize) {
+  pthread_attr_t attributes;
+  if (pthread_attr_init(&attributes) != 0) return nullptr;
+  auto shared = std::make_shared<Shared>();
+  // The thread owns a reference of its own, handed over through this pointer.
+  auto* threadsOwn = new std::shared_ptr<Shared>(shared);
+  pthread_t thread{};
+  const bool started = pthread_attr_setstacksize(&attributes, stackSize) == 0 &&
+                       pthread_create(&thread, &attributes, &threadMain, threadsOwn) == 0;
+  pthread_attr_destroy(&attributes);
+  if (!started) {
+    delete threadsOwn;
+    return nullptr;
+  }
+  return std::unique_ptr<VolumeWorker>(new VolumeWorker(std::move(shared), thread));
+}
+
+VolumeWorker::VolumeWorker(std::shared_ptr<Shared> shared, pthread_t thread)
+    : shared_(std::move(shared)), thread_(thread) {}
 
 VolumeWorker::~VolumeWorker() {
   bool stuck = false;
@@ -14,9 +31,9 @@ VolumeWorker::~VolumeWorker() {
   }
   shared_->wake.notify_one();
   if (stuck) {
-    thread_.detach();
+    pthread_detach(thread_);
   } else {
-    thread_.join();
+    pthread_join(thread_, nullptr);
   }
 }
 
@@ -36,24 +53,35 @@ bool VolumeWorker::waitUntil(Clock::time_point deadline) {
   return shared_->done.wait_until(lock, deadline, [&] { return !shared_->busy; });
 }
 
+bool VolumeWorker::idle() {
+  std::lock_guard lock(shared_->mutex);
+  return !shared_->busy;
+}
+
 bool VolumeWorker::run(std::function<void()> call, Clock::time_point deadline) {
   return start(std::move(call)) && waitUntil(deadline);
 }
 
-void VolumeWorker::serve(const std::shared_ptr<Shared>& shared) {
-  std::unique_lock lock(shared->mutex);
+void* VolumeWorker::threadMain(void* shared) {
+  const std::unique_ptr<std::shared_ptr<Shared>> own(static_cast<std::shared_ptr<Shared>*>(shared));
+  serve(**own);
+  return nullptr;
+}
+
+void VolumeWorker::serve(Shared& shared) {
+  std::unique_lock lock(shared.mutex);
   for (;;) {
-    shared->wake.wait(lock, [&] { return shared->stop || shared->call; });
-    if (!shared->call) return;
-    std::function<void()> call = std::move(shared->call);
-    shared->call = nullptr;
+    shared.wake.wait(lock, [&] { return shared.stop || shared.call; });
+    if (!shared.call) return;
+    std::function<void()> call = std::move(shared.call);
+    shared.call = nullptr;
     lock.unlock();
     call();
     call = nullptr;  // what the call holds goes before the caller may look again
     lock.lock();
-    shared->busy = false;
-    shared->done.notify_all();
-    if (shared->stop) return;
+    shared.busy = false;
+    shared.done.notify_all();
+    if (shared.stop) return;
   }
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <pthread.h>
+
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 namespace zalvek {
 
@@ -16,7 +18,15 @@ class VolumeWorker {
  public:
   using Clock = std::chrono::steady_clock;
 
-  VolumeWorker();
+  // The calls are a few system calls deep; the default of 8 MiB per thread would reserve
+  // gigabytes of address space on a machine with thousands of mounts.
+  static constexpr std::size_t kStackSize = 256 * 1024;
+
+  // Starts the thread; nullptr when the system cannot start one (thread limit, memory). Thread
+  // starts go through pthread_create because std::thread can neither set the stack size nor
+  // report a failure without throwing.
+  static std::unique_ptr<VolumeWorker> create(std::size_t stackSize = kStackSize);
+
   // An idle worker is stopped and joined. A worker stuck in a call is detached instead: the call
   // may never return (a FUSE server that holds its answer), and the program must still be able
   // to end. Its state is shared with the thread, so nothing it touches goes away under it.
@@ -29,6 +39,8 @@ class VolumeWorker {
   // Waits until the call last started has returned or the deadline has passed; true when it
   // has returned, so that what it wrote may be read.
   bool waitUntil(Clock::time_point deadline);
+  // True when no call is running; what the last call wrote may be read.
+  bool idle();
   // Both in one.
   bool run(std::function<void()> call, Clock::time_point deadline);
 
@@ -41,10 +53,13 @@ class VolumeWorker {
     bool busy = false;
     bool stop = false;
   };
-  static void serve(const std::shared_ptr<Shared>& shared);
+
+  VolumeWorker(std::shared_ptr<Shared> shared, pthread_t thread);
+  static void* threadMain(void* shared);
+  static void serve(Shared& shared);
 
   std::shared_ptr<Shared> shared_;
-  std::thread thread_;
+  pthread_t thread_;
 };
 
 }  // namespace zalvek

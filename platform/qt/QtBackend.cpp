@@ -121,6 +121,12 @@ bool QtBackend::notificationAreaAvailable() {
 }
 
 void QtBackend::beep(unsigned) {
+  // Qt rings the X bell without waiting for the server; the sound theme's bell runs on a
+  // thread of its own. Neither holds up the pass.
+  if (soundThemeBell_ && QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    soundThemeBell_();
+    return;
+  }
   QApplication::beep();
 }
 

@@ -47,7 +47,11 @@ class QtBackend : public Backend {
   void destroyIcon(IconHandle handle) override { icons_.erase(handle); }
   // The Qt icon behind a handle this backend made; a null icon for any other.
   QIcon icon(IconHandle handle) const;
+  // Every beep is the desktop's alert: the X keyboard bell, which the desktop plays as its
+  // alert sound or visual bell. A Wayland session has no such bell; there the beep goes to
+  // `soundThemeBell` when one is set.
   void beep(unsigned type) override;
+  void setSoundThemeBell(std::function<void()> bell) { soundThemeBell_ = std::move(bell); }
   std::string decimalSymbol() override { return decimalSymbol_(); }
   DriveQueries& drives() override { return drives_; }
 
@@ -64,6 +68,7 @@ class QtBackend : public Backend {
 
   DriveQueries& drives_;
   std::function<std::string()> decimalSymbol_;
+  std::function<void()> soundThemeBell_;
   Application* app_ = nullptr;
   QtTimers timers_;
   std::unique_ptr<QtSessionEnd> sessionEnd_;

@@ -1,6 +1,7 @@
 #include "platform/qt/QtLabelAccessible.h"
 
 #include <QFontMetrics>
+#include <QPalette>
 #include <algorithm>
 
 #include "platform/qt/QtLabelWidget.h"
@@ -63,10 +64,14 @@ int QtLabelAccessible::offsetAtPoint(const QPoint& point) const {
   return -1;
 }
 
-QString QtLabelAccessible::attributes(int offset, int* startOffset, int* endOffset) const {
-  *startOffset = offset;
-  *endOffset = offset;
-  return {};
+QString QtLabelAccessible::attributes(int, int* startOffset, int* endOffset) const {
+  // The whole text is one run in the label's colour, so that a screen reader can tell a row in
+  // alert (red) from one that is fine (green). Qt's bridge turns "color" into AT-SPI's
+  // "fg-color".
+  *startOffset = 0;
+  *endOffset = characterCount();
+  const QColor c = widget()->palette().color(QPalette::WindowText);
+  return QStringLiteral("color:rgb(%1,%2,%3);").arg(c.red()).arg(c.green()).arg(c.blue());
 }
 
 }  // namespace zalvek

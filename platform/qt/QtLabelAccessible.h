@@ -8,7 +8,7 @@ class QtLabelWidget;
 
 // What a screen reader gets from a label: its accessible name (for example "C: espace libre")
 // as the name, and the text it shows (for example "26%libre") through the text interface. Qt's
-// own label interface gives only one of the two.
+// own label interface gives only one of the two. The text's colour is its one attribute.
 class QtLabelAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
  public:
   explicit QtLabelAccessible(QtLabelWidget* label);

@@ -97,6 +97,7 @@ class SimBackend : public Backend {
   const std::vector<BoxRecord>& boxes() const { return boxes_; }
   int openBoxes() const { return openBoxes_; }
   const std::vector<unsigned>& beeps() const { return beeps_; }
+  void clearBeeps() { beeps_.clear(); }
   const std::vector<MenuRecord>& menus() const { return menus_; }
   // The pictures of an icon handle the backend made and has not destroyed; nullptr otherwise.
   const std::vector<Picture>* iconImages(IconHandle handle) const;

@@ -13,7 +13,7 @@ int indexOf(char letter) {
 
 }  // namespace
 
-void SimDrives::set(char letter, Counts counts, unsigned kind, std::string label) {
+void SimDrives::set(char letter, Counts counts, DriveKind kind, std::string label) {
   Drive d;
   d.counts = counts;
   d.kind = kind;
@@ -43,30 +43,23 @@ SimDrives::Drive* SimDrives::find(std::string_view rootPath) {
   return d ? &*d : nullptr;
 }
 
-bool SimDrives::getDiskFreeSpace(std::string_view rootPath, std::uint32_t& sectorsPerCluster,
-                                 std::uint32_t& bytesPerSector, std::uint32_t& freeClusters,
-                                 std::uint32_t& totalClusters) {
+std::optional<ClusterCounts> SimDrives::getDiskFreeSpace(std::string_view rootPath) {
   record(Query::FreeSpace, rootPath);
   Drive* d = find(rootPath);
-  if (d == nullptr) return false;
+  if (d == nullptr) return std::nullopt;
   if (d->delay.count() > 0 && delayHook_) {
     const auto delay = d->delay;
     if (d->delayOnce) d->delay = std::chrono::milliseconds(0);
     delayHook_(delay);
   }
   if (d->faultOnFreeSpace) throw Fault("Erreur de lecture du disque");
-  if (!d->counts) return false;
-  sectorsPerCluster = d->counts->sectorsPerCluster;
-  bytesPerSector = d->counts->bytesPerSector;
-  freeClusters = d->counts->freeClusters;
-  totalClusters = d->counts->totalClusters;
-  return true;
+  return d->counts;
 }
 
-unsigned SimDrives::getDriveType(std::string_view rootPath) {
+DriveKind SimDrives::getDriveType(std::string_view rootPath) {
   record(Query::Kind, rootPath);
   Drive* d = find(rootPath);
-  if (d == nullptr) return DRIVE_NO_ROOT_DIR;
+  if (d == nullptr) return DriveKind::NoRootDir;
   if (d->faultOnKind) throw Fault("Erreur de lecture du disque");
   return d->kind;
 }

@@ -19,7 +19,7 @@ class SimDrives : public DriveQueries {
 
   struct Drive {
     std::optional<Counts> counts;  // nullopt: the free-space query fails
-    unsigned kind = DRIVE_FIXED;
+    DriveKind kind = DriveKind::Fixed;
     std::string label;
     bool faultOnFreeSpace = false;  // the free-space query raises instead of answering
     bool faultOnKind = false;
@@ -36,7 +36,7 @@ class SimDrives : public DriveQueries {
   };
 
   // A present drive with the given counts.
-  void set(char letter, Counts counts, unsigned kind = DRIVE_FIXED, std::string label = {});
+  void set(char letter, Counts counts, DriveKind kind = DriveKind::Fixed, std::string label = {});
   void set(char letter, Drive drive);
   Drive& drive(char letter);
   void remove(char letter);
@@ -52,10 +52,8 @@ class SimDrives : public DriveQueries {
     delayHook_ = std::move(hook);
   }
 
-  bool getDiskFreeSpace(std::string_view rootPath, std::uint32_t& sectorsPerCluster,
-                        std::uint32_t& bytesPerSector, std::uint32_t& freeClusters,
-                        std::uint32_t& totalClusters) override;
-  unsigned getDriveType(std::string_view rootPath) override;
+  std::optional<ClusterCounts> getDiskFreeSpace(std::string_view rootPath) override;
+  DriveKind getDriveType(std::string_view rootPath) override;
   std::string getVolumeLabel(std::string_view rootPath) override;
 
  private:

@@ -1,5 +1,6 @@
 """Prints, as JSON, every object of an application's windows as the accessibility bus shows them:
-name, role, text (text interface), value (value interface), states and screen extents.
+name, role, text and its colour (text interface), value (value interface), states and screen
+extents.
 
 Run in a fresh process for each reading, so that nothing cached from an earlier reading is
 reported. Usage: atspi_dump.py APPLICATION-NAME
@@ -30,6 +31,11 @@ def describe(acc):
     item = {"name": acc.get_name(), "role": acc.get_role_name()}
     text = acc.get_text_iface()
     item["text"] = Atspi.Text.get_text(text, 0, -1) if text is not None else None
+    # The text's colour, "r,g,b", as a screen reader gets it.
+    item["colour"] = None
+    if text is not None:
+        attributes, _, _ = Atspi.Text.get_attribute_run(text, 0, False)
+        item["colour"] = attributes.get("fg-color")
     value = acc.get_value_iface()
     item["value"] = Atspi.Value.get_current_value(value) if value is not None else None
     states = acc.get_state_set()

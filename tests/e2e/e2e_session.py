@@ -7,6 +7,7 @@ the namespace even when the test itself is killed.
 """
 
 import argparse
+import inspect
 import json
 import os
 import secrets
@@ -83,6 +84,13 @@ class Mounts:
         if not os.path.isdir(path):
             os.makedirs(path)
             self.made_dirs.append(path)
+
+    def mount_point(self, path):
+        """A directory for a mount that someone else makes (a FUSE server), unmounted at the
+        end like the others."""
+        self._mkdir(path)
+        self.points.append(path)
+        return path
 
     def tmpfs(self, path, size):
         self._mkdir(path)
@@ -207,6 +215,22 @@ class Desktop:
             ["xdotool", "search", "--name", "^panel$"], env=self.env, capture_output=True,
             text=True, timeout=30).stdout.strip())
 
+    def listen_bells(self, listener):
+        """Starts the tests' bell listener on the display; returns its record."""
+        path = os.path.join(self.workdir, "bells.txt")
+        self._spawn("bells", [listener], stdout=open(path, "wb"))
+        bells = Bells(path)
+        wait_for("the bell listener", bells.ready, timeout=30, interval=0.1)
+        return bells
+
+    def serve_network_share(self, server, mount_point, total_blocks, free_blocks):
+        """Mounts the tests' FUSE server at mount_point, a network share of that many blocks of
+        4096 bytes; it unmounts when it is stopped with the desktop."""
+        self._spawn("share", [server, mount_point, str(total_blocks), str(free_blocks)])
+        wait_for("the network share", lambda: os.statvfs(mount_point).f_blocks == total_blocks,
+                 timeout=30, interval=0.1)
+        return mount_point
+
     def run_program(self, program, extra_env=None, name="zalvek"):
         env = dict(self.env)
         env.update(extra_env or {})
@@ -244,9 +268,28 @@ class Desktop:
         return x - left, y - top, w + left + right, h + top + bottom
 
     def screenshot(self, path):
-        subprocess.run(["import", "-display", self.display, "-window", "root", path],
+        subprocess.run(["import", "-silent", "-display", self.display, "-window", "root", path],
                        env=self.env, check=True, timeout=60)
         return path
+
+    def screen(self):
+        """A screenshot to read pixels from."""
+        path = os.path.join(self.workdir, "screen.ppm")
+        subprocess.run(["import", "-silent", "-display", self.display, "-window", "root", "-depth", "8", path],
+                       env=self.env, check=True, timeout=60)
+        return Screen(path)
+
+    def window_icons(self, window):
+        """The window's _NET_WM_ICON: a list of (width, height, ARGB pixels row by row)."""
+        out = self.xprop("-notype", "-id", window, "-f", "_NET_WM_ICON", "32c", "_NET_WM_ICON")
+        _, _, numbers = out.partition("=")
+        values = [int(v) for v in numbers.replace(",", " ").split()]
+        icons = []
+        while len(values) >= 2:
+            w, h = values[0], values[1]
+            icons.append((w, h, values[2:2 + w * h]))
+            values = values[2 + w * h:]
+        return icons
 
     def read_window(self):
         """The program's window through the accessibility bus: one dict per object."""
@@ -293,12 +336,75 @@ class Desktop:
         self.procs.clear()
 
 
-class Row:
-    """What the window shows for one drive letter."""
+class Bells:
+    """The bells the X server rang, as the tests' listener wrote them down."""
 
-    def __init__(self, letter, letter_text, rate, comment, bar):
+    def __init__(self, path):
+        self.path = path
+
+    def _lines(self):
+        with open(self.path) as f:
+            return f.read().splitlines()
+
+    def ready(self):
+        return "ready" in self._lines()
+
+    def times(self):
+        """The server time of every bell so far, in milliseconds."""
+        return [int(line.split()[1]) for line in self._lines() if line.startswith("bell ")]
+
+
+def bursts(times, gap=1000):
+    """Bell times grouped into bursts: the bells of one pass come within moments of each other,
+    passes come seconds apart."""
+    groups = []
+    for t in times:
+        if groups and t - groups[-1][-1] < gap:
+            groups[-1].append(t)
+        else:
+            groups.append([t])
+    return groups
+
+
+class Screen:
+    """A screenshot as binary PPM, read pixel by pixel."""
+
+    def __init__(self, path):
+        with open(path, "rb") as f:
+            data = f.read()
+        fields = []
+        pos = 0
+        while len(fields) < 4:  # magic, width, height, maximum
+            while data[pos:pos + 1].isspace():
+                pos += 1
+            if data[pos:pos + 1] == b"#":
+                pos = data.index(b"\n", pos)
+                continue
+            end = pos
+            while not data[end:end + 1].isspace():
+                end += 1
+            fields.append(data[pos:end])
+            pos = end
+        if fields[0] != b"P6" or fields[3] != b"255":
+            raise RuntimeError(f"{path}: not an 8-bit binary PPM")
+        self.width, self.height = int(fields[1]), int(fields[2])
+        self.pixels = data[pos + 1:]
+
+    def pixel(self, x, y):
+        i = 3 * (y * self.width + x)
+        return tuple(self.pixels[i:i + 3])
+
+
+class Row:
+    """What the window shows for one drive letter. The text colours are "r,g,b" as the
+    accessibility bus gives them; the bar's extents are on the screen."""
+
+    def __init__(self, letter, letter_text, rate, comment, bar, rate_colour=None,
+                 comment_colour=None, bar_extents=None):
         self.letter, self.letter_text = letter, letter_text
         self.rate, self.comment, self.bar = rate, comment, bar
+        self.rate_colour, self.comment_colour = rate_colour, comment_colour
+        self.bar_extents = bar_extents
 
     def __repr__(self):
         return f"{self.letter}: [{self.letter_text}] {self.rate!r} {self.comment!r} bar={self.bar}"
@@ -317,18 +423,21 @@ def rows_of(objects):
         if None in (letter_label, rate, comment, bar):
             raise AssertionError(f"row {letter} is not complete in the accessibility tree")
         rows[chr(code)] = Row(chr(code), letter_label["text"], rate["text"], comment["text"],
-                              bar["value"])
+                              bar["value"], rate.get("colour"), comment.get("colour"),
+                              bar.get("extents"))
     return rows
 
 
-def run_cases(cases, program_ends=False):
-    """A test script's command line, --program PATH --out DIR CASE: runs the case on a desktop of
-    its own in a private namespace, with a screenshot and the program's output when it fails.
-    Unless the cases end the program themselves, it must still run at the end. Returns the exit
-    code."""
+def run_cases(cases, program_ends=False, options=None):
+    """A test script's command line, --program PATH --out DIR CASE and the script's own options
+    (name: help): runs the case on a desktop of its own in a private namespace, with a screenshot
+    and the program's output when it fails. Unless the cases end the program themselves, it must
+    still run at the end. Returns the exit code."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--out", required=True)
+    for name, text in (options or {}).items():
+        parser.add_argument(name, help=text)
     parser.add_argument("case", choices=sorted(cases))
     args = parser.parse_args()
     enter_namespace()
@@ -341,7 +450,10 @@ def run_cases(cases, program_ends=False):
     started = time.monotonic()
     try:
         desktop.start()
-        cases[args.case](desktop, mounts, os.path.abspath(args.program), args.out, token)
+        case = cases[args.case]
+        # A case that takes one more parameter gets the parsed options there.
+        extra = [args] if len(inspect.signature(case).parameters) > 5 else []
+        case(desktop, mounts, os.path.abspath(args.program), args.out, token, *extra)
         assert program_ends or desktop.program_alive(), "the program ended during the test"
         print(f"PASSED {args.case} in {time.monotonic() - started:.1f} s")
         return 0

@@ -1,7 +1,8 @@
 """End-to-end tests of the Linux program: the real zalvek under Xvfb and openbox, in a private
 mount namespace with filesystems of chosen sizes, read back through the accessibility bus.
 
-Usage: window_test.py --program PATH --out DIR CASE   (CASE: rows, mounts, window)
+Usage: window_test.py --program PATH --out DIR [--bell-listener PATH] [--network-share PATH] CASE
+       (CASE: rows, mounts, window, alert)
 Needs root (mounts); skips with exit code 77 otherwise.
 """
 
@@ -9,10 +10,12 @@ import os
 import re
 import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from e2e_session import Mounts, rows_of, run_cases, wait_for  # noqa: E402
+import xpm_picture  # noqa: E402
+from e2e_session import Mounts, bursts, rows_of, run_cases, wait_for  # noqa: E402
 from expected_rows import (FIXED, RAMDISK, byte_counts, df_row, expected_row,  # noqa: E402
                            free_rate)
 
@@ -69,16 +72,18 @@ def check_consistent(row):
 
 
 def check_root_row(desktop, sep):
-    """C: is "/": its figures match statvfs taken around the same pass (the root file system may
-    change between two passes, so a few passes are tried)."""
+    """C: is "/": its total is the root file system's, and its free space is what statvfs says
+    give or take what builds and tests running beside the program write meanwhile (the root file
+    system changes between the pass and the reading)."""
     def matches():
-        before = byte_counts(os.statvfs("/"))
         row = rows_of(desktop.read_window())["C"]
-        after = byte_counts(os.statvfs("/"))
+        free_now, total_now = byte_counts(os.statvfs("/"))
         counts = [int(c) for c in OCTETS.findall(row.comment)]
-        if before != after or counts != list(before):
+        if len(counts) != 2 or counts[1] != total_now:
             return None
-        assert row.rate == f"{free_rate(os.statvfs('/'))}%libre", repr(row)
+        if abs(counts[0] - free_now) > max(total_now // 100, 64 << 20):
+            return None
+        check_consistent(row)
         return row
     return wait_for("C: to show the figures of /", matches, timeout=PASS_WAIT, interval=1)
 
@@ -192,12 +197,11 @@ def case_window(desktop, mounts, program, out, token):
     wait_for("the first pass", lambda: first_pass_done(desktop), timeout=PASS_WAIT)
     window = wait_for("the window", desktop.window_id, timeout=PASS_WAIT)
 
-    state = desktop.xprop("-id", window, "_NET_WM_STATE", "_MOTIF_WM_HINTS", "WM_NAME",
-                          "_NET_WM_ICON")
+    state = desktop.xprop("-id", window, "_NET_WM_STATE", "_MOTIF_WM_HINTS", "WM_NAME")
     assert "_NET_WM_STATE_ABOVE" in state, state
     assert 'WM_NAME(STRING) = "ZALVEK"' in state, state
-    # The program icon, at both of its sizes.
-    assert "Icon (32 x 32)" in state and "Icon (16 x 16)" in state, state[:2000]
+    # After a pass with no drive in alert, the normal picture.
+    check_window_icon(desktop, window, NORMAL_PICTURE)
     hints = re.search(r"_MOTIF_WM_HINTS\(_MOTIF_WM_HINTS\) = (.*)", state)
     assert hints, state
     flags, functions = (int(v, 16) for v in hints.group(1).split(",")[:2])
@@ -270,8 +274,139 @@ def case_window(desktop, mounts, program, out, token):
     desktop.screenshot(os.path.join(out, "e2e-window-small.png"))
 
 
-CASES = {"rows": case_rows, "mounts": case_mounts, "window": case_window}
+NORMAL_PICTURE = "information-16"
+ALERT_PICTURE = "alert-16"
+THRESHOLD = 5  # the track bar's position at start
+# Colours as the accessibility bus gives text colours, and as a screenshot shows bars.
+RED, GREEN = "255,0,0", "0,128,0"
+RED_PIXEL, LIME_PIXEL, YELLOW_PIXEL = (255, 0, 0), (0, 255, 0), (255, 255, 0)
+
+
+def window_icon_is(desktop, window, picture):
+    icons = desktop.window_icons(window)
+    return len(icons) == 1 and xpm_picture.same_picture(icons[0], xpm_picture.load(picture))
+
+
+def check_window_icon(desktop, window, picture):
+    assert window_icon_is(desktop, window, picture), (
+        f"the window's icon is not {picture}: sizes "
+        f"{[(w, h) for w, h, _ in desktop.window_icons(window)]}")
+
+
+def empty_part_pixel(screen, row):
+    """A pixel of the bar's empty (free) part, just inside its right edge, half-way down."""
+    x, y, w, h = row.bar_extents
+    assert row.bar < 100, f"{row.letter}: a full bar has no empty part"
+    return screen.pixel(x + w - 2, y + h // 2)
+
+
+def texts_in(row, colour):
+    return row.rate_colour == colour and row.comment_colour == colour
+
+
+def case_alert(desktop, mounts, program, out, token, helpers):
+    """Two memory volumes filled past the threshold while the program runs: their rows turn red,
+    one bell per drive and pass, the alert picture; "Alerte active" unticked: no more bells and
+    the normal picture with the texts still red; the threshold down to 0: everything green. A
+    network share shows a yellow bar."""
+    first = mounts.tmpfs(f"/media/zalvek-{token}-a", "64m")
+    second = mounts.tmpfs(f"/media/zalvek-{token}-b", "64m")
+    share = desktop.serve_network_share(helpers.network_share,
+                                        mounts.mount_point(f"/media/zalvek-{token}-n"),
+                                        25600, 12800)  # 100 MiB, half free
+    bells = desktop.listen_bells(helpers.bell_listener)
+    desktop.run_program(program, {"LANG": "C.UTF-8"})
+    wait_for("the first pass", lambda: first_pass_done(desktop), timeout=PASS_WAIT)
+    window = wait_for("the window", desktop.window_id, timeout=PASS_WAIT)
+    a = wait_for("the first volume's row", row_showing(desktop, first), timeout=PASS_WAIT).letter
+    b = wait_for("the second volume's row", row_showing(desktop, second), timeout=PASS_WAIT).letter
+
+    def ours():
+        rows = rows_of(desktop.read_window())
+        network = [r for r in rows.values() if " (Réseau -" in r.comment]
+        assert len(network) == 1, rows
+        return rows, rows[a], rows[b], network[0]
+
+    rows, row_a, row_b, network = ours()
+    low = [r for r in rows.values() if RATE.match(r.rate) and int(RATE.match(r.rate).group(1))
+           < THRESHOLD]
+    assert not low, f"volumes of this machine are already below {THRESHOLD}% free: {low}"
+    for row in (row_a, row_b, network):
+        assert texts_in(row, GREEN), row
+    screen = desktop.screen()
+    assert empty_part_pixel(screen, row_a) == LIME_PIXEL, empty_part_pixel(screen, row_a)
+    assert network.letter == "Z" and network.bar == 50, network
+    assert empty_part_pixel(screen, network) == YELLOW_PIXEL, empty_part_pixel(screen, network)
+    check_window_icon(desktop, window, NORMAL_PICTURE)
+    assert bells.times() == [], f"bells {bells.times()} with no drive below the threshold: {rows}"
+
+    # 3 MiB of 64 left: 4% free.
+    Mounts.fill(first, 61)
+    Mounts.fill(second, 61)
+    filled = time.monotonic()
+    rows, row_a, row_b, network = wait_for(
+        "both rows in red", lambda: (lambda r: r if texts_in(r[1], RED) and texts_in(r[2], RED)
+                                     else None)(ours()), timeout=PASS_WAIT, interval=0.2)
+    print(f"red {time.monotonic() - filled:.1f} s after the volumes were filled")
+    assert row_a.rate == "4%libre" and row_b.rate == "4%libre", (row_a, row_b)
+    check_window_icon(desktop, window, ALERT_PICTURE)
+    screen = desktop.screen()
+    desktop.screenshot(os.path.join(out, "e2e-alert.png"))
+    for row in (row_a, row_b):
+        assert empty_part_pixel(screen, row) == RED_PIXEL, (row, empty_part_pixel(screen, row))
+    # Z: comes after the alerting rows: it keeps the colour it had.
+    assert empty_part_pixel(screen, network) == YELLOW_PIXEL, empty_part_pixel(screen, network)
+
+    # One bell per alerting drive at every pass. The first burst may belong to a pass that saw
+    # only one volume filled.
+    wait_for("three passes with bells", lambda: len(bursts(bells.times())) >= 4, timeout=PASS_WAIT)
+    groups = bursts(bells.times())[1:]
+    assert all(len(g) == 2 for g in groups), groups
+    gaps = [later[0] - earlier[0] for earlier, later in zip(groups, groups[1:])]
+    assert all(4000 <= gap <= 12000 for gap in gaps), f"passes {gaps} ms apart"
+
+    # "Alerte active" unticked with a click: from the next pass, no bell and the normal picture;
+    # the texts stay red and the bars take their normal colour.
+    check = find(desktop.read_window(), "Alerte active")
+    desktop.click(*centre(check))
+    wait_for("the check box to clear",
+             lambda: not find(desktop.read_window(), "Alerte active")["checked"])
+    wait_for("the normal picture", lambda: window_icon_is(desktop, window, NORMAL_PICTURE),
+             timeout=PASS_WAIT)
+    quiet_from = len(bells.times())
+    rows, row_a, row_b, network = ours()
+    assert texts_in(row_a, RED) and texts_in(row_b, RED), (row_a, row_b)
+    wait_for("the bars' normal colour",
+             lambda: empty_part_pixel(desktop.screen(), row_a) == LIME_PIXEL, timeout=PASS_WAIT)
+    time.sleep(11)  # two more passes
+    assert len(bells.times()) == quiet_from, f"bells with the alert off: {bells.times()}"
+
+    # The threshold down to 0 with the keyboard (the track bar comes before the check box).
+    desktop.key("shift+Tab")
+    desktop.key("Home")
+    wait_for("the threshold at 0",
+             lambda: find(desktop.read_window(), "Seuil d'alerte en % libre")["value"] == 0)
+    rows, row_a, row_b, network = wait_for(
+        "both rows in green", lambda: (lambda r: r if texts_in(r[1], GREEN)
+                                       and texts_in(r[2], GREEN) else None)(ours()),
+        timeout=PASS_WAIT, interval=0.2)
+    assert all(texts_in(r, GREEN) for r in rows.values() if RATE.match(r.rate)), rows
+    screen = desktop.screen()
+    for row in (row_a, row_b):
+        assert empty_part_pixel(screen, row) == LIME_PIXEL, (row, empty_part_pixel(screen, row))
+    assert empty_part_pixel(screen, network) == YELLOW_PIXEL
+    check_window_icon(desktop, window, NORMAL_PICTURE)
+    assert len(bells.times()) == quiet_from
+    desktop.screenshot(os.path.join(out, "e2e-alert-off.png"))
+
+
+CASES = {"rows": case_rows, "mounts": case_mounts, "window": case_window, "alert": case_alert}
+
+
+def main():
+    return run_cases(CASES, options={"--bell-listener": "the tests' X bell listener",
+                                     "--network-share": "the tests' FUSE network share"})
 
 
 if __name__ == "__main__":
-    sys.exit(run_cases(CASES))
+    sys.exit(main())

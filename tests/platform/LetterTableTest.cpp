@@ -12,16 +12,16 @@ namespace zalvek {
 namespace {
 
 LetterCandidate fixed(std::string mountPoint) {
-  return {std::move(mountPoint), DRIVE_FIXED};
+  return {std::move(mountPoint), DriveKind::Fixed};
 }
 LetterCandidate ram(std::string mountPoint) {
-  return {std::move(mountPoint), DRIVE_RAMDISK};
+  return {std::move(mountPoint), DriveKind::RamDisk};
 }
 LetterCandidate removable(std::string mountPoint) {
-  return {std::move(mountPoint), DRIVE_REMOVABLE};
+  return {std::move(mountPoint), DriveKind::Removable};
 }
 LetterCandidate network(std::string mountPoint) {
-  return {std::move(mountPoint), DRIVE_REMOTE};
+  return {std::move(mountPoint), DriveKind::Remote};
 }
 
 // Letter -> mount point for every letter that has a volume.
@@ -35,8 +35,8 @@ std::map<char, std::string> lettersOf(const LetterTable& table) {
 
 TEST(LetterTableTest, AtStartRootIsCAndTheOthersGoByKindThenMountPoint) {
   const std::vector<LetterCandidate> mounted = {
-      ram("/tmp"),    fixed("/home"),     network("/mnt/b"), removable("/media/usb"),
-      fixed("/data"), {"/", DRIVE_FIXED}, network("/mnt/a"), {"/media/cd", DRIVE_CDROM},
+      ram("/tmp"),    fixed("/home"),          network("/mnt/b"), removable("/media/usb"),
+      fixed("/data"), {"/", DriveKind::Fixed}, network("/mnt/a"), {"/media/cd", DriveKind::CdRom},
   };
   LetterTable table;
   table.update(mounted);
@@ -54,54 +54,54 @@ TEST(LetterTableTest, AtStartRootIsCAndTheOthersGoByKindThenMountPoint) {
 
 TEST(LetterTableTest, VolumesKeepTheirLettersAndGetThemBackWhileFree) {
   LetterTable table;
-  table.update({{"/", DRIVE_FIXED}, ram("/tmp"), fixed("/data")});
+  table.update({{"/", DriveKind::Fixed}, ram("/tmp"), fixed("/data")});
   EXPECT_EQ(lettersOf(table),
             (std::map<char, std::string>{{'C', "/"}, {'D', "/data"}, {'E', "/tmp"}}));
 
   // A newcomer that sorts first does not move the others.
-  table.update({{"/", DRIVE_FIXED}, ram("/tmp"), fixed("/data"), fixed("/a")});
+  table.update({{"/", DriveKind::Fixed}, ram("/tmp"), fixed("/data"), fixed("/a")});
   EXPECT_EQ(lettersOf(table),
             (std::map<char, std::string>{{'C', "/"}, {'D', "/data"}, {'E', "/tmp"}, {'F', "/a"}}));
 
   // Unmounted: the letter is free; mounted again: it comes back.
-  table.update({{"/", DRIVE_FIXED}, ram("/tmp"), fixed("/a")});
+  table.update({{"/", DriveKind::Fixed}, ram("/tmp"), fixed("/a")});
   EXPECT_EQ(table.at('D'), nullptr);
-  table.update({{"/", DRIVE_FIXED}, ram("/tmp"), fixed("/a"), fixed("/data")});
+  table.update({{"/", DriveKind::Fixed}, ram("/tmp"), fixed("/a"), fixed("/data")});
   ASSERT_NE(table.at('D'), nullptr);
   EXPECT_EQ(*table.at('D'), "/data");
 
   // Its letter taken meanwhile: the lowest free one instead.
-  table.update({{"/", DRIVE_FIXED}, ram("/tmp"), fixed("/a")});
-  table.update({{"/", DRIVE_FIXED}, ram("/tmp"), fixed("/a"), fixed("/b")});
+  table.update({{"/", DriveKind::Fixed}, ram("/tmp"), fixed("/a")});
+  table.update({{"/", DriveKind::Fixed}, ram("/tmp"), fixed("/a"), fixed("/b")});
   EXPECT_EQ(*table.at('D'), "/b");
-  table.update({{"/", DRIVE_FIXED}, ram("/tmp"), fixed("/a"), fixed("/b"), fixed("/data")});
+  table.update({{"/", DriveKind::Fixed}, ram("/tmp"), fixed("/a"), fixed("/b"), fixed("/data")});
   EXPECT_EQ(*table.at('G'), "/data");
 }
 
 TEST(LetterTableTest, ReturningVolumeIsServedBeforeNewcomersSeenWithIt) {
   LetterTable table;
-  table.update({{"/", DRIVE_FIXED}, fixed("/z")});  // D: /z
-  table.update({{"/", DRIVE_FIXED}});
+  table.update({{"/", DriveKind::Fixed}, fixed("/z")});  // D: /z
+  table.update({{"/", DriveKind::Fixed}});
   // "/a" sorts first but must not take the D: that "/z" comes back to.
-  table.update({{"/", DRIVE_FIXED}, fixed("/a"), fixed("/z")});
+  table.update({{"/", DriveKind::Fixed}, fixed("/a"), fixed("/z")});
   EXPECT_EQ(*table.at('D'), "/z");
   EXPECT_EQ(*table.at('E'), "/a");
 }
 
 TEST(LetterTableTest, NetworkVolumesTakeTheHighestFreeLetter) {
   LetterTable table;
-  table.update({{"/", DRIVE_FIXED}, network("/mnt/a")});
-  table.update({{"/", DRIVE_FIXED}, network("/mnt/a"), network("/mnt/b"), fixed("/data")});
+  table.update({{"/", DriveKind::Fixed}, network("/mnt/a")});
+  table.update({{"/", DriveKind::Fixed}, network("/mnt/a"), network("/mnt/b"), fixed("/data")});
   EXPECT_EQ(lettersOf(table), (std::map<char, std::string>{
                                   {'C', "/"}, {'D', "/data"}, {'Y', "/mnt/b"}, {'Z', "/mnt/a"}}));
   // Z: freed: the next network volume takes it, not a lower letter.
-  table.update({{"/", DRIVE_FIXED}, network("/mnt/b"), fixed("/data")});
-  table.update({{"/", DRIVE_FIXED}, network("/mnt/b"), fixed("/data"), network("/mnt/c")});
+  table.update({{"/", DriveKind::Fixed}, network("/mnt/b"), fixed("/data")});
+  table.update({{"/", DriveKind::Fixed}, network("/mnt/b"), fixed("/data"), network("/mnt/c")});
   EXPECT_EQ(*table.at('Z'), "/mnt/c");
 }
 
 TEST(LetterTableTest, BeyondTwentyFourVolumesTheRestWaitForAFreedLetter) {
-  std::vector<LetterCandidate> mounted = {{"/", DRIVE_FIXED}};
+  std::vector<LetterCandidate> mounted = {{"/", DriveKind::Fixed}};
   for (int i = 0; i < 26; ++i) mounted.push_back(fixed("/v" + std::to_string(10 + i)));
   LetterTable table;
   table.update(mounted);

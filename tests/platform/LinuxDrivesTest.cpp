@@ -6,9 +6,11 @@
 #include <sys/statvfs.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/linux/ClusterCounts.h"
+#include "tests/platform/ClusterCountsPrinter.h"
 #include "tests/platform/TempDir.h"
 
 namespace zalvek {
@@ -48,6 +50,14 @@ class LinuxDrivesTest : public ::testing::Test {
 
   static std::string root(char letter) { return std::string{letter, ':', '\\'}; }
 
+  // The queries over the test's mount table and sysfs.
+  LinuxDrives::Settings settings(const std::string& mountInfo) const {
+    LinuxDrives::Settings s;
+    s.mountInfoPath = mountInfo;
+    s.sysfsRoot = sys_.path().string();
+    return s;
+  }
+
   test::TempDir sys_;
   test::TempDir dirs_;
 };
@@ -55,7 +65,7 @@ class LinuxDrivesTest : public ::testing::Test {
 TEST_F(LinuxDrivesTest, LettersKindsAndLabelsComeFromTheTableAndSysfs) {
   const test::TempDir files;
   files.write("mountinfo", table());
-  LinuxDrives drives((files.path() / "mountinfo").string(), sys_.path().string());
+  LinuxDrives drives(settings((files.path() / "mountinfo").string()));
 
   // Removable (2), fixed (3), then RAM (6); the network share from Z: down.
   EXPECT_EQ(drives.mountPointOf('C'), "/");
@@ -65,38 +75,38 @@ TEST_F(LinuxDrivesTest, LettersKindsAndLabelsComeFromTheTableAndSysfs) {
   EXPECT_EQ(drives.mountPointOf('Z'), dir("share"));
   for (char letter = 'G'; letter < 'Z'; ++letter) EXPECT_EQ(drives.mountPointOf(letter), "");
 
-  EXPECT_EQ(drives.getDriveType("C:\\"), DRIVE_FIXED);
-  EXPECT_EQ(drives.getDriveType("D:\\"), DRIVE_REMOVABLE);
-  EXPECT_EQ(drives.getDriveType("e:\\"), DRIVE_FIXED);
-  EXPECT_EQ(drives.getDriveType("F:\\"), DRIVE_RAMDISK);
-  EXPECT_EQ(drives.getDriveType("Z:\\"), DRIVE_REMOTE);
-  EXPECT_EQ(drives.getDriveType("G:\\"), DRIVE_NO_ROOT_DIR);
-  EXPECT_EQ(drives.getDriveType(""), DRIVE_NO_ROOT_DIR);
-  EXPECT_EQ(drives.getDriveType("C"), DRIVE_NO_ROOT_DIR);
+  EXPECT_EQ(drives.getDriveType("C:\\"), DriveKind::Fixed);
+  EXPECT_EQ(drives.getDriveType("D:\\"), DriveKind::Removable);
+  EXPECT_EQ(drives.getDriveType("e:\\"), DriveKind::Fixed);
+  EXPECT_EQ(drives.getDriveType("F:\\"), DriveKind::RamDisk);
+  EXPECT_EQ(drives.getDriveType("Z:\\"), DriveKind::Remote);
+  EXPECT_EQ(drives.getDriveType("G:\\"), DriveKind::NoRootDir);
+  EXPECT_EQ(drives.getDriveType(""), DriveKind::NoRootDir);
+  EXPECT_EQ(drives.getDriveType("C"), DriveKind::NoRootDir);
 
+  // The label comes with the figures, as a pass asks them.
+  ASSERT_TRUE(drives.getDiskFreeSpace("Z:\\"));
   EXPECT_EQ(drives.getVolumeLabel("Z:\\"), "photos");
+  EXPECT_EQ(drives.getDiskFreeSpace("G:\\"), std::nullopt);
   EXPECT_EQ(drives.getVolumeLabel("G:\\"), "");
 }
 
 TEST_F(LinuxDrivesTest, FreeSpaceIsThatOfTheFilesystemBehindTheLetter) {
   const test::TempDir files;
   files.write("mountinfo", table());
-  LinuxDrives drives((files.path() / "mountinfo").string(), sys_.path().string());
+  LinuxDrives drives(settings((files.path() / "mountinfo").string()));
 
   struct statvfs st {};
   ASSERT_EQ(statvfs(dir("data").c_str(), &st), 0);
-  const auto expected = toClusterCounts({st.f_frsize, st.f_blocks, st.f_bfree, st.f_bavail});
+  const auto expected =
+      toClusterCounts({st.f_frsize, st.f_bsize, st.f_blocks, st.f_bfree, st.f_bavail});
   ASSERT_TRUE(expected);
-  std::uint32_t sectors = 0, bytes = 0, free = 0, total = 0;
-  ASSERT_TRUE(drives.getDiskFreeSpace("E:\\", sectors, bytes, free, total));
-  EXPECT_EQ(sectors, expected->sectorsPerCluster);
-  EXPECT_EQ(bytes, 512u);
-  EXPECT_EQ(total, expected->totalClusters);
-
-  // Nothing behind the letter: fails and leaves the four numbers alone.
-  sectors = bytes = free = total = 7;
-  EXPECT_FALSE(drives.getDiskFreeSpace("G:\\", sectors, bytes, free, total));
-  EXPECT_EQ(sectors + bytes + free + total, 28u);
+  const auto counts = drives.getDiskFreeSpace("E:\\");
+  ASSERT_TRUE(counts);
+  EXPECT_EQ(counts->sectorsPerCluster, expected->sectorsPerCluster);
+  EXPECT_EQ(counts->bytesPerSector, 512u);
+  EXPECT_EQ(counts->totalClusters, expected->totalClusters);
+  EXPECT_EQ(drives.getDiskFreeSpace("G:\\"), std::nullopt);  // nothing behind the letter
 }
 
 TEST_F(LinuxDrivesTest, VolumeWhoseMountPointIsGoneIsAbsentButKeepsItsLetter) {
@@ -104,16 +114,50 @@ TEST_F(LinuxDrivesTest, VolumeWhoseMountPointIsGoneIsAbsentButKeepsItsLetter) {
   files.write("mountinfo",
               "20 1 254:0 / / rw - ext4 /dev/vda rw\n"
               "22 20 8:3 / /nonexistent/zalvek rw - ext4 /dev/sda3 rw\n");
-  LinuxDrives drives((files.path() / "mountinfo").string(), sys_.path().string());
-  std::uint32_t sectors = 0, bytes = 0, free = 0, total = 0;
+  LinuxDrives drives(settings((files.path() / "mountinfo").string()));
   EXPECT_EQ(drives.mountPointOf('D'), "/nonexistent/zalvek");
-  EXPECT_FALSE(drives.getDiskFreeSpace("D:\\", sectors, bytes, free, total));
-  EXPECT_EQ(drives.getDriveType("D:\\"), DRIVE_FIXED);
+  EXPECT_EQ(drives.getDiskFreeSpace("D:\\"), std::nullopt);
+  EXPECT_EQ(drives.getDriveType("D:\\"), DriveKind::Fixed);
+}
+
+// The system refuses threads (its thread or memory limit reached): the volumes whose thread did
+// not start read absent, nothing is thrown, and the next pass asks them again.
+TEST_F(LinuxDrivesTest, VolumeWhoseThreadCannotStartIsAbsentAndAskedAgainNextPass) {
+  const test::TempDir files;
+  files.write("mountinfo", table());
+  int refused = 0;
+  std::string refuse = "all";
+  LinuxDrives::Settings s = settings((files.path() / "mountinfo").string());
+  s.startWorker = [&]() -> std::unique_ptr<VolumeWorker> {
+    if (refuse == "all" || (refuse == "first" && refused == 0)) {
+      ++refused;
+      return nullptr;
+    }
+    return VolumeWorker::create();
+  };
+  LinuxDrives drives(s);
+  EXPECT_GT(refused, 0);
+  for (char letter = 'C'; letter <= 'Z'; ++letter) {
+    EXPECT_EQ(drives.getDiskFreeSpace(root(letter)), std::nullopt) << letter;
+  }
+  EXPECT_EQ(drives.workers(), 0);
+
+  // Threads start again, but for the first one: the next pass (C: after Z:) gives the other
+  // volumes their letters, and the pass after that "/" too.
+  refuse = "first";
+  refused = 0;
+  EXPECT_EQ(drives.getDiskFreeSpace("C:\\"), std::nullopt);
+  EXPECT_EQ(refused, 1);
+  EXPECT_EQ(drives.mountPointOf('D'), dir("usb"));
+  EXPECT_EQ(drives.mountPointOf('E'), dir("data"));
+  EXPECT_TRUE(drives.getDiskFreeSpace("E:\\"));
+  EXPECT_TRUE(drives.getDiskFreeSpace("C:\\"));
+  EXPECT_EQ(drives.workers(), 5);
 }
 
 TEST_F(LinuxDrivesTest, UnreadableTableGivesNoVolumes) {
-  LinuxDrives drives("/nonexistent/mountinfo", sys_.path().string());
-  EXPECT_EQ(drives.getDriveType("C:\\"), DRIVE_NO_ROOT_DIR);
+  LinuxDrives drives(settings("/nonexistent/mountinfo"));
+  EXPECT_EQ(drives.getDriveType("C:\\"), DriveKind::NoRootDir);
   EXPECT_EQ(drives.mountPointOf('C'), "");
 }
 

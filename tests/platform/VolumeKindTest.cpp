@@ -1,7 +1,11 @@
 #include "platform/linux/VolumeKind.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/linux/BlockDevice.h"
@@ -16,30 +20,30 @@ TEST(VolumeKindTest, KindFollowsTypeSourceAndDevice) {
     std::string fsType;
     std::string source;
     bool removable;
-    unsigned kind;
+    DriveKind kind;
   } cases[] = {
-      {"iso9660", "/dev/loop3", false, DRIVE_CDROM},
-      {"udf", "/dev/sdc", true, DRIVE_CDROM},
-      {"vfat", "/dev/sr0", false, DRIVE_CDROM},
-      {"nfs", "nas:/export", false, DRIVE_REMOTE},
-      {"nfs4", "nas:/", false, DRIVE_REMOTE},
-      {"cifs", "//nas/public", false, DRIVE_REMOTE},
-      {"smb3", "//nas/public", false, DRIVE_REMOTE},
-      {"ceph", "10.0.0.1:6789:/", false, DRIVE_REMOTE},
-      {"fuse.sshfs", "anne@host:", false, DRIVE_REMOTE},
-      {"fuse.rclone", "drive:", false, DRIVE_REMOTE},
-      {"9p", "hostshare", false, DRIVE_REMOTE},
-      {"virtiofs", "myfs", false, DRIVE_REMOTE},
+      {"iso9660", "/dev/loop3", false, DriveKind::CdRom},
+      {"udf", "/dev/sdc", true, DriveKind::CdRom},
+      {"vfat", "/dev/sr0", false, DriveKind::CdRom},
+      {"nfs", "nas:/export", false, DriveKind::Remote},
+      {"nfs4", "nas:/", false, DriveKind::Remote},
+      {"cifs", "//nas/public", false, DriveKind::Remote},
+      {"smb3", "//nas/public", false, DriveKind::Remote},
+      {"ceph", "10.0.0.1:6789:/", false, DriveKind::Remote},
+      {"fuse.sshfs", "anne@host:", false, DriveKind::Remote},
+      {"fuse.rclone", "drive:", false, DriveKind::Remote},
+      {"9p", "hostshare", false, DriveKind::Remote},
+      {"virtiofs", "myfs", false, DriveKind::Remote},
       // A network source makes a network volume whatever the type says.
-      {"fuse.mystery", "host:/path", false, DRIVE_REMOTE},
-      {"tmpfs", "//nas/x", false, DRIVE_REMOTE},
-      {"tmpfs", "tmpfs", false, DRIVE_RAMDISK},
-      {"ext4", "/dev/sdb1", true, DRIVE_REMOVABLE},
-      {"vfat", "/dev/sdb1", true, DRIVE_REMOVABLE},
-      {"ext4", "/dev/sda1", false, DRIVE_FIXED},
-      {"btrfs", "/dev/nvme0n1p2", false, DRIVE_FIXED},
-      {"fuse.zip", "/home/anne/a:/b.zip", false, DRIVE_FIXED},  // a local path with ":/"
-      {"fuse", "zalvek-hold", false, DRIVE_FIXED},
+      {"fuse.mystery", "host:/path", false, DriveKind::Remote},
+      {"tmpfs", "//nas/x", false, DriveKind::Remote},
+      {"tmpfs", "tmpfs", false, DriveKind::RamDisk},
+      {"ext4", "/dev/sdb1", true, DriveKind::Removable},
+      {"vfat", "/dev/sdb1", true, DriveKind::Removable},
+      {"ext4", "/dev/sda1", false, DriveKind::Fixed},
+      {"btrfs", "/dev/nvme0n1p2", false, DriveKind::Fixed},
+      {"fuse.zip", "/home/anne/a:/b.zip", false, DriveKind::Fixed},  // a local path with ":/"
+      {"fuse.zalvek", "zalvek-fuse", false, DriveKind::Fixed},
   };
   for (const auto& c : cases) {
     const MountEntry entry{1, 8, 1, "/", "/mnt/x", c.fsType, c.source};
@@ -69,12 +73,35 @@ TEST(IsRemovableDeviceTest, ReadsTheFlagOfTheDeviceOrOfTheDiskAPartitionBelongsT
   EXPECT_FALSE(isRemovableDevice(root, {9, 9}));  // unknown to sysfs
 }
 
-TEST(BlockDeviceOfTest, UsesTheMountsDeviceOrElseOnlyADeviceNodeUnderDev) {
-  EXPECT_EQ(blockDeviceOf({1, 8, 17, "/", "/m", "ext4", "/dev/sdb1"}), (DeviceNumber{8, 17}));
-  // Anonymous device numbers: the source is looked at only when it names something in /dev.
-  EXPECT_EQ(blockDeviceOf({1, 0, 40, "/", "/m", "tmpfs", "tmpfs"}), std::nullopt);
-  EXPECT_EQ(blockDeviceOf({1, 0, 40, "/", "/m", "fuse.zip", "/home/a.zip"}), std::nullopt);
-  EXPECT_EQ(blockDeviceOf({1, 0, 40, "/", "/m", "btrfs", "/dev/null"}), std::nullopt);
+TEST(BlockDeviceTest, MountsDeviceOrElseALookupOnlyOfANodeNamedUnderDev) {
+  const struct {
+    MountEntry entry;
+    std::optional<DeviceNumber> real;
+    bool lookUp;
+  } cases[] = {
+      {{1, 8, 17, "/", "/m", "ext4", "/dev/sdb1"}, DeviceNumber{8, 17}, false},
+      {{1, 0, 40, "/", "/m", "tmpfs", "tmpfs"}, std::nullopt, false},
+      {{1, 0, 40, "/", "/m", "fuse.zip", "/home/a.zip"}, std::nullopt, false},
+      {{1, 0, 40, "/", "/m", "btrfs", "/dev/nvme0n1p2"}, std::nullopt, true},
+      {{1, 0, 40, "/", "/m", "fuse", "/dev/../media/x/y"}, std::nullopt, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(realDeviceOf(c.entry), c.real) << c.entry.source;
+    EXPECT_EQ(needsDeviceLookup(c.entry), c.lookUp) << c.entry.source;
+  }
+}
+
+TEST(BlockDeviceTest, LookupGivesTheBlockDeviceANodeIsAndNothingForOtherFiles) {
+  EXPECT_EQ(blockDeviceNamedBy("/dev/null"), std::nullopt);  // a character device
+  EXPECT_EQ(blockDeviceNamedBy("/nonexistent/zalvek"), std::nullopt);
+  for (const auto& node : std::filesystem::directory_iterator("/dev")) {
+    struct stat st {};
+    if (stat(node.path().c_str(), &st) != 0 || !S_ISBLK(st.st_mode)) continue;
+    EXPECT_EQ(blockDeviceNamedBy(node.path()),
+              (DeviceNumber{major(st.st_rdev), minor(st.st_rdev)}));
+    return;
+  }
+  GTEST_SKIP() << "no block device node in /dev";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 
 namespace zalvek {
@@ -21,8 +22,16 @@ struct Gate {
   std::atomic<int> entered = 0;
 };
 
+// A worker that has started; the tests cannot go on without one.
+VolumeWorker& started(std::unique_ptr<VolumeWorker>& worker) {
+  worker = VolumeWorker::create();
+  if (!worker) throw std::runtime_error("no worker thread could be started");
+  return *worker;
+}
+
 TEST(VolumeWorkerTest, CallRunsOnTheWorkerAndItsResultCanBeRead) {
-  VolumeWorker worker;
+  std::unique_ptr<VolumeWorker> owner;
+  VolumeWorker& worker = started(owner);
   auto result = std::make_shared<std::thread::id>();
   ASSERT_TRUE(worker.run([result] { *result = std::this_thread::get_id(); }, Clock::now() + 1s));
   EXPECT_NE(*result, std::thread::id{});
@@ -31,7 +40,8 @@ TEST(VolumeWorkerTest, CallRunsOnTheWorkerAndItsResultCanBeRead) {
 }
 
 TEST(VolumeWorkerTest, StuckCallFailsAtTheDeadlineAndBlocksNewCallsUntilItReturns) {
-  VolumeWorker worker;
+  std::unique_ptr<VolumeWorker> owner;
+  VolumeWorker& worker = started(owner);
   auto gate = std::make_shared<Gate>();
   const auto start = Clock::now();
   EXPECT_FALSE(worker.run(
@@ -45,18 +55,22 @@ TEST(VolumeWorkerTest, StuckCallFailsAtTheDeadlineAndBlocksNewCallsUntilItReturn
   // Refused at once while stuck; the refused call never runs.
   auto ran = std::make_shared<std::atomic<bool>>(false);
   const auto refused = Clock::now();
+  EXPECT_FALSE(worker.idle());
   EXPECT_FALSE(worker.run([ran] { *ran = true; }, refused + 1s));
   EXPECT_LT(Clock::now() - refused, 100ms);
   EXPECT_EQ(gate->entered, 1);
 
   gate->opened.set_value();
   EXPECT_TRUE(worker.waitUntil(Clock::now() + 1s));
+  EXPECT_TRUE(worker.idle());
   EXPECT_TRUE(worker.run([] {}, Clock::now() + 1s));
   EXPECT_FALSE(*ran);
 }
 
 TEST(VolumeWorkerTest, StartedCallsCanBeAwaitedTogether) {
-  VolumeWorker a, b;
+  std::unique_ptr<VolumeWorker> ownerA, ownerB;
+  VolumeWorker& a = started(ownerA);
+  VolumeWorker& b = started(ownerB);
   auto gate = std::make_shared<Gate>();
   ASSERT_TRUE(a.start([] {}));
   ASSERT_TRUE(b.start([gate] { gate->open.wait(); }));
@@ -69,7 +83,8 @@ TEST(VolumeWorkerTest, StartedCallsCanBeAwaitedTogether) {
 TEST(VolumeWorkerTest, DestructionDoesNotWaitForAStuckCall) {
   auto gate = std::make_shared<Gate>();
   auto finished = std::make_shared<std::promise<void>>();
-  auto worker = std::make_unique<VolumeWorker>();
+  std::unique_ptr<VolumeWorker> worker;
+  started(worker);
   EXPECT_FALSE(worker->run(
       [gate, finished] {
         gate->open.wait();
@@ -87,13 +102,39 @@ TEST(VolumeWorkerTest, DestructionDoesNotWaitForAStuckCall) {
 TEST(VolumeWorkerTest, IdleWorkerEndsItsThreadOnDestruction) {
   std::weak_ptr<int> alive;
   {
-    VolumeWorker worker;
+    std::unique_ptr<VolumeWorker> owner;
+    VolumeWorker& worker = started(owner);
     auto token = std::make_shared<int>(0);
     alive = token;
     ASSERT_TRUE(worker.run([token] {}, Clock::now() + 1s));
   }
   // The call and what it held are gone by the time the worker is.
   EXPECT_TRUE(alive.expired());
+}
+
+// The system refuses the thread (here: a stack larger than the address space): no worker, and
+// nothing thrown.
+TEST(VolumeWorkerTest, ThreadThatCannotStartGivesNoWorker) {
+  EXPECT_EQ(VolumeWorker::create(std::size_t{1} << 62), nullptr);
+  EXPECT_NE(VolumeWorker::create(), nullptr);
+}
+
+// Each worker reserves a small stack, not the system's default of 8 MiB.
+TEST(VolumeWorkerTest, ThreadRunsOnASmallStack) {
+  std::unique_ptr<VolumeWorker> owner;
+  VolumeWorker& worker = started(owner);
+  auto size = std::make_shared<std::size_t>(0);
+  ASSERT_TRUE(worker.run(
+      [size] {
+        pthread_attr_t attributes;
+        if (pthread_getattr_np(pthread_self(), &attributes) != 0) return;
+        pthread_attr_getstacksize(&attributes, size.get());
+        pthread_attr_destroy(&attributes);
+      },
+      Clock::now() + 1s));
+  EXPECT_GE(*size, VolumeWorker::kStackSize);
+  // Far below the default of 8 MiB; ThreadSanitizer adds its own thread state (about 650 KiB).
+  EXPECT_LE(*size, std::size_t{1} << 20);
 }
 
 }  // namespace

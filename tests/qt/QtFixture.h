@@ -17,11 +17,8 @@ namespace zalvek::test {
 // No drive behind any letter.
 class NoDrives : public DriveQueries {
  public:
-  bool getDiskFreeSpace(std::string_view, std::uint32_t&, std::uint32_t&, std::uint32_t&,
-                        std::uint32_t&) override {
-    return false;
-  }
-  unsigned getDriveType(std::string_view) override { return DRIVE_NO_ROOT_DIR; }
+  std::optional<ClusterCounts> getDiskFreeSpace(std::string_view) override { return std::nullopt; }
+  DriveKind getDriveType(std::string_view) override { return DriveKind::NoRootDir; }
   std::string getVolumeLabel(std::string_view) override { return {}; }
 };
 

@@ -141,6 +141,14 @@ TEST_F(QtPeers, ScreenReadersGetTheNameAndTheShownText) {
   ASSERT_NE(text->textInterface(), nullptr);
   EXPECT_EQ(text->textInterface()->text(0, text->textInterface()->characterCount()),
             QStringLiteral("26%libre"));
+  // The text's colour tells a row in alert from one that is fine.
+  label->setTextColour(colours::red);
+  int start = -1;
+  int end = -1;
+  EXPECT_EQ(text->textInterface()->attributes(3, &start, &end),
+            QStringLiteral("color:rgb(255,0,0);"));
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(end, 8);
 
   QAccessibleInterface* value = QAccessible::queryAccessibleInterface(widgetOf<QProgressBar>(*bar));
   ASSERT_NE(value, nullptr);
@@ -151,6 +159,17 @@ TEST_F(QtPeers, ScreenReadersGetTheNameAndTheShownText) {
   QAccessibleInterface* window = QAccessible::queryAccessibleInterface(widgetOf<QWidget>(*form));
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->role(), QAccessible::Window);
+}
+
+TEST_F(QtPeers, TheWindowsIconChangesAtOnce) {
+  showForm();
+  QWidget* window = widgetOf<QWidget>(*form);
+  ASSERT_NE(window, nullptr);
+  const std::uint32_t yellow = 0xFFFFFF00;
+  form->setIconImages({Picture{16, 16, std::vector<std::uint32_t>(256, yellow)}});
+  const QIcon icon = window->windowIcon();
+  ASSERT_EQ(icon.availableSizes(), QList<QSize>{QSize(16, 16)});
+  EXPECT_EQ(icon.pixmap(16, 16).toImage().pixel(8, 8), yellow);
 }
 
 TEST_F(QtPeers, ProgressBarShowsThePositionARowEndsWith) {

@@ -27,6 +27,18 @@ struct SimProgram {
   // Shows the window and lets the loop fall idle: the first pass runs.
   void start() { app.run(); }
 
+  // The first call starts the program and runs the first pass; each later one runs the next
+  // pass, five seconds on.
+  void pass() {
+    if (!passed_) {
+      start();
+      passed_ = true;
+      sim.advance(std::chrono::milliseconds(1));
+    } else {
+      sim.advance(std::chrono::milliseconds(5000));
+    }
+  }
+
   SimDrives& drives() { return sim.simDrives(); }
   Label& rate(char letter) { return *form->rows.rateLabel(letter - '@'); }
   Label& comment(char letter) { return *form->rows.commentLabel(letter - '@'); }
@@ -34,10 +46,13 @@ struct SimProgram {
   ProgressBar& bar(char letter) { return *form->rows.bar(letter - '@'); }
 
   // A drive of `total` clusters of 4096 bytes, `free` of them free.
-  void disk(char letter, std::uint32_t free, std::uint32_t total, unsigned kind = DRIVE_FIXED,
+  void disk(char letter, std::uint32_t free, std::uint32_t total, DriveKind kind = DriveKind::Fixed,
             std::string label = {}) {
     drives().set(letter, {8, 512, free, total}, kind, std::move(label));
   }
+
+ private:
+  bool passed_ = false;
 };
 
 }  // namespace zalvek::test

@@ -32,15 +32,15 @@ TEST(RowTexts, FreeAndTotal) {
 }
 
 TEST(RowTexts, KindSuffixes) {
-  EXPECT_EQ(kindSuffix(0), "");
-  EXPECT_EQ(kindSuffix(1), "");
-  EXPECT_EQ(kindSuffix(2), "");
-  EXPECT_EQ(kindSuffix(3), " (Local -");
-  EXPECT_EQ(kindSuffix(4), " (R\xC3\xA9seau -");  // é as UTF-8
-  EXPECT_EQ(kindSuffix(5), " (CD-ROM)");
-  EXPECT_EQ(kindSuffix(6), "");
-  EXPECT_EQ(kindSuffix(7), "");
-  EXPECT_EQ(kindSuffix(0xFFFFFFFF), "");
+  EXPECT_EQ(kindSuffix(DriveKind{0}), "");
+  EXPECT_EQ(kindSuffix(DriveKind{1}), "");
+  EXPECT_EQ(kindSuffix(DriveKind{2}), "");
+  EXPECT_EQ(kindSuffix(DriveKind{3}), " (Local -");
+  EXPECT_EQ(kindSuffix(DriveKind{4}), " (R\xC3\xA9seau -");  // é as UTF-8
+  EXPECT_EQ(kindSuffix(DriveKind{5}), " (CD-ROM)");
+  EXPECT_EQ(kindSuffix(DriveKind{6}), "");
+  EXPECT_EQ(kindSuffix(DriveKind{7}), "");
+  EXPECT_EQ(kindSuffix(DriveKind{0xFFFFFFFF}), "");
 }
 
 TEST(RowTexts, RateText) {

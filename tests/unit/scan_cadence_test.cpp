@@ -61,8 +61,7 @@ TEST_F(ScanCadence, TickWaitsForWhatIsAlreadyQueued) {
     order.push_back("tick");
     if (order.size() > 1) return;
     p.sim.post([&] { order.push_back("message"); });
-    std::uint32_t a = 0, b = 0, c = 0, d = 0;
-    p.drives().getDiskFreeSpace("Y:\\", a, b, c, d);
+    p.drives().getDiskFreeSpace("Y:\\");
   });
   p.sim.advance(milliseconds(5000));
   EXPECT_EQ(order, (std::vector<std::string>{"tick", "message", "tick"}));

@@ -212,7 +212,7 @@ TEST_F(ScanPassTest, AFaultThatEndsAPassShowsOneBoxAtATime) {
 }
 
 TEST_F(ScanPassTest, RowThatWasPresentIsResetWhenItsVolumeGoes) {
-  p.disk('C', 1, 4, DRIVE_FIXED, "DATA");
+  p.disk('C', 1, 4, DriveKind::Fixed, "DATA");
   pass();
   ASSERT_EQ(p.comment('C').text(), " (Local -DATA)");
   ASSERT_EQ(p.bar('C').position(), 75);
@@ -225,7 +225,7 @@ TEST_F(ScanPassTest, RowThatWasPresentIsResetWhenItsVolumeGoes) {
 }
 
 TEST_F(ScanPassTest, PresentDriveWhoseTotalDropsToZeroIsResetAndKeepsItsColour) {
-  p.disk('C', 1, 4, DRIVE_FIXED, "DATA");
+  p.disk('C', 1, 4, DriveKind::Fixed, "DATA");
   p.disk('D', 1, 2);
   pass();
   ASSERT_EQ(p.bar('C').position(), 75);

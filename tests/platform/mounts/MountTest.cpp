@@ -1,5 +1,7 @@
 #include "tests/platform/mounts/MountTest.h"
 
+#include <thread>
+
 #include "tests/platform/mounts/MountNamespace.h"
 #include "tests/platform/mounts/ScratchMounts.h"
 
@@ -30,6 +32,15 @@ char MountTest::lowestFreeLetter(LinuxDrives& drives) {
     if (drives.mountPointOf(letter).empty()) return letter;
   }
   return '\0';
+}
+
+bool MountTest::answersWithin(LinuxDrives& drives, char letter, Clock::duration limit) {
+  const auto end = Clock::now() + limit;
+  while (Clock::now() < end) {
+    if (query(drives, letter)) return true;
+    std::this_thread::sleep_for(5ms);
+  }
+  return false;
 }
 
 }  // namespace zalvek::test

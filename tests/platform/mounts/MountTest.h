@@ -2,11 +2,30 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
 
 #include "platform/linux/LinuxDrives.h"
 
 namespace zalvek::test {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using Milliseconds = std::chrono::duration<double, std::milli>;
+
+constexpr auto kDeadline = LinuxDrives::kDefaultDeadline;
+// Room for a loaded machine; what matters is that nothing waits for a held or slow answer.
+constexpr auto kSlack = 200ms;
+// Well below the deadline: the call did not wait.
+constexpr auto kAtOnce = 25ms;
+
+template <typename F>
+Milliseconds timed(F&& work) {
+  const auto start = Clock::now();
+  work();
+  return Clock::now() - start;
+}
 
 // Runs in the private mount namespace on fresh tmpfs at /tmp (which also holds the images) and
 // at /media, so nothing is left behind on the machine. Both count as volumes.
@@ -20,6 +39,11 @@ class MountTest : public ::testing::Test {
   // The lowest letter from D: with nothing behind it; '\0' when all are taken.
   static char lowestFreeLetter(LinuxDrives& drives);
   static std::string root(char letter) { return std::string{letter, ':', '\\'}; }
+  static std::optional<ClusterCounts> query(LinuxDrives& drives, char letter) {
+    return drives.getDiskFreeSpace(root(letter));
+  }
+  // Asks until the volume answers (a held or slow call has returned); false after the limit.
+  static bool answersWithin(LinuxDrives& drives, char letter, Clock::duration limit);
 
  private:
   bool mounted_ = false;

@@ -7,32 +7,21 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/linux/LinuxDrives.h"
 #include "platform/linux/VolumeLabel.h"
+#include "tests/platform/ClusterCountsPrinter.h"
 #include "tests/platform/mounts/MountTest.h"
 #include "tests/platform/mounts/ScratchMounts.h"
 
 namespace zalvek::test {
 namespace {
 
-struct Counts {
-  std::uint32_t sectorsPerCluster = 1;
-  std::uint32_t bytesPerSector = 2;
-  std::uint32_t freeClusters = 3;
-  std::uint32_t totalClusters = 4;
-  friend bool operator==(const Counts&, const Counts&) = default;
-
-  std::uint64_t bytes(std::uint32_t clusters) const {
-    return std::uint64_t{clusters} * sectorsPerCluster * bytesPerSector;
-  }
-};
-
-bool query(LinuxDrives& drives, char letter, Counts& counts) {
-  return drives.getDiskFreeSpace(std::string{letter, ':', '\\'}, counts.sectorsPerCluster,
-                                 counts.bytesPerSector, counts.freeClusters, counts.totalClusters);
+std::uint64_t bytes(const ClusterCounts& counts, std::uint32_t clusters) {
+  return std::uint64_t{clusters} * counts.sectorsPerCluster * counts.bytesPerSector;
 }
 
 using RealMountsTest = MountTest;
@@ -49,19 +38,19 @@ TEST_F(RealMountsTest, VolumesGetLettersKindsLabelsAndTheFiguresOfDf) {
 
   struct Expected {
     std::string mountPoint;
-    unsigned kind;
+    DriveKind kind;
     std::string label;
   };
   // In the order of their letters at start: by kind, then by mount point.
   const std::vector<Expected> local = {
-      {"/tmp/disk", DRIVE_FIXED, "Données"},
-      {"/media/cdrom", DRIVE_CDROM, "/media/cdrom"},
-      {"/media", DRIVE_RAMDISK, "/media"},
-      {"/media/zalvek b", DRIVE_RAMDISK, "/media/zalvek b"},
-      {"/media/zalvek-a", DRIVE_RAMDISK, "/media/zalvek-a"},
-      {"/tmp", DRIVE_RAMDISK, "/tmp"},
+      {"/tmp/disk", DriveKind::Fixed, "Données"},
+      {"/media/cdrom", DriveKind::CdRom, "/media/cdrom"},
+      {"/media", DriveKind::RamDisk, "/media"},
+      {"/media/zalvek b", DriveKind::RamDisk, "/media/zalvek b"},
+      {"/media/zalvek-a", DriveKind::RamDisk, "/media/zalvek-a"},
+      {"/tmp", DriveKind::RamDisk, "/tmp"},
   };
-  const Expected network{"/media/net", DRIVE_REMOTE, "partage"};
+  const Expected network{"/media/net", DriveKind::Remote, "partage"};
 
   EXPECT_EQ(letterOf(drives, "/"), 'C');
   EXPECT_EQ(letterOf(drives, "/tmp/scratch"), '\0');
@@ -76,7 +65,7 @@ TEST_F(RealMountsTest, VolumesGetLettersKindsLabelsAndTheFiguresOfDf) {
   const char networkLetter = letterOf(drives, network.mountPoint);
   ASSERT_GT(networkLetter, previous);
   for (char above = static_cast<char>(networkLetter + 1); above <= 'Z'; ++above) {
-    EXPECT_EQ(drives.getDriveType(root(above)), DRIVE_REMOTE) << above;
+    EXPECT_EQ(drives.getDriveType(root(above)), DriveKind::Remote) << above;
   }
 
   std::vector<Expected> all = local;
@@ -84,14 +73,15 @@ TEST_F(RealMountsTest, VolumesGetLettersKindsLabelsAndTheFiguresOfDf) {
   for (const Expected& volume : all) {
     SCOPED_TRACE(volume.mountPoint);
     const char letter = letterOf(drives, volume.mountPoint);
+    // As a pass asks: the free space, then the kind and the label.
+    const auto counts = query(drives, letter);
+    ASSERT_TRUE(counts);
     EXPECT_EQ(drives.getDriveType(root(letter)), volume.kind);
     EXPECT_EQ(drives.getVolumeLabel(root(letter)), volume.label);
-    Counts counts;
-    ASSERT_TRUE(query(drives, letter, counts));
-    EXPECT_EQ(counts.bytesPerSector, 512u);
+    EXPECT_EQ(counts->bytesPerSector, 512u);
     const DfFigures figures = df(volume.mountPoint);
-    EXPECT_EQ(counts.bytes(counts.freeClusters), figures.available);
-    EXPECT_EQ(counts.bytes(counts.totalClusters), figures.used + figures.available);
+    EXPECT_EQ(bytes(*counts, counts->freeClusters), figures.available);
+    EXPECT_EQ(bytes(*counts, counts->totalClusters), figures.used + figures.available);
   }
   // The ext4 volume keeps blocks in reserve: its total is used plus available, not its size.
   struct statvfs disk {};
@@ -99,16 +89,14 @@ TEST_F(RealMountsTest, VolumesGetLettersKindsLabelsAndTheFiguresOfDf) {
   EXPECT_LT(disk.f_bavail, disk.f_bfree);
 }
 
-TEST_F(RealMountsTest, LettersWithNothingBehindThemFailAndLeaveTheCountsAlone) {
+TEST_F(RealMountsTest, LettersWithNothingBehindThemFail) {
   LinuxDrives drives;
   const char free = lowestFreeLetter(drives);
   ASSERT_NE(free, '\0');
   for (const char letter : {'A', 'B', free}) {
     SCOPED_TRACE(letter);
-    Counts counts;
-    EXPECT_FALSE(query(drives, letter, counts));
-    EXPECT_EQ(counts, Counts{});
-    EXPECT_EQ(drives.getDriveType(root(letter)), DRIVE_NO_ROOT_DIR);
+    EXPECT_EQ(query(drives, letter), std::nullopt);
+    EXPECT_EQ(drives.getDriveType(root(letter)), DriveKind::NoRootDir);
     EXPECT_EQ(drives.getVolumeLabel(root(letter)), "");
   }
 }
@@ -116,12 +104,12 @@ TEST_F(RealMountsTest, LettersWithNothingBehindThemFailAndLeaveTheCountsAlone) {
 TEST_F(RealMountsTest, HugeFilesystemDoublesTheClusterUntilTheCountsFit32Bits) {
   mountTmpfs("/media/huge", "20t");  // 5 368 709 120 blocks of 4096 bytes
   LinuxDrives drives;
-  Counts counts;
-  ASSERT_TRUE(query(drives, letterOf(drives, "/media/huge"), counts));
-  EXPECT_EQ(counts.sectorsPerCluster, 16u);
-  EXPECT_EQ(counts.totalClusters, 2'684'354'560u);
+  const auto counts = query(drives, letterOf(drives, "/media/huge"));
+  ASSERT_TRUE(counts);
+  EXPECT_EQ(counts->sectorsPerCluster, 16u);
+  EXPECT_EQ(counts->totalClusters, 2'684'354'560u);
   const DfFigures figures = df("/media/huge");
-  EXPECT_EQ(counts.bytes(counts.totalClusters), figures.used + figures.available);
+  EXPECT_EQ(bytes(*counts, counts->totalClusters), figures.used + figures.available);
 }
 
 TEST_F(RealMountsTest, FilesystemWithoutBlocksGetsNoLetter) {
@@ -142,14 +130,13 @@ TEST_F(RealMountsTest, LettersFollowMountsAndUnmountsWhileRunning) {
   EXPECT_EQ(letterOf(drives, "/media/two"), second);
 
   unmount("/media/one");
-  Counts counts;
-  EXPECT_FALSE(query(drives, first, counts));
-  EXPECT_EQ(drives.getDriveType(root(first)), DRIVE_NO_ROOT_DIR);
+  EXPECT_EQ(query(drives, first), std::nullopt);
+  EXPECT_EQ(drives.getDriveType(root(first)), DriveKind::NoRootDir);
 
   // Mounted again while its letter is free: the same letter.
   mountTmpfs("/media/one", "2m");
   EXPECT_EQ(letterOf(drives, "/media/one"), first);
-  EXPECT_TRUE(query(drives, first, counts));
+  EXPECT_TRUE(query(drives, first));
 
   // Its letter taken meanwhile: the lowest free one.
   unmount("/media/one");
@@ -164,8 +151,32 @@ TEST_F(RealMountsTest, LettersFollowMountsAndUnmountsWhileRunning) {
   while (!drives.mountPointOf(highest).empty()) --highest;
   mountTmpfs("/media/photos", "1m", "//nas/photos");
   EXPECT_EQ(letterOf(drives, "/media/photos"), highest);
-  EXPECT_EQ(drives.getDriveType(root(highest)), DRIVE_REMOTE);
+  EXPECT_TRUE(query(drives, highest));
+  EXPECT_EQ(drives.getDriveType(root(highest)), DriveKind::Remote);
   EXPECT_EQ(drives.getVolumeLabel(root(highest)), "photos");
+}
+
+// A pass asks a drive's free space, then its kind and its label. Should the volume go and another
+// take its letter in between, the row still speaks of one volume: the one measured.
+TEST_F(RealMountsTest, KindAndLabelSpeakOfTheVolumeWhoseFreeSpaceWasAsked) {
+  LinuxDrives drives;
+  const char letter = lowestFreeLetter(drives);
+  mountTmpfs("/media/first", "1m");
+  ASSERT_EQ(letterOf(drives, "/media/first"), letter);
+  const auto counts = query(drives, letter);
+  ASSERT_TRUE(counts);
+
+  unmount("/media/first");
+  mountTmpfs("/media/second", "3m", "/dev/sr7");  // a CD-ROM, the lowest free letter its own
+  EXPECT_EQ(drives.getDriveType(root(letter)), DriveKind::RamDisk);
+  EXPECT_EQ(drives.getVolumeLabel(root(letter)), "/media/first");
+
+  // The next pass finds the other volume behind the letter.
+  const auto next = query(drives, letter);
+  ASSERT_TRUE(next);
+  EXPECT_GT(bytes(*next, next->totalClusters), bytes(*counts, counts->totalClusters));
+  EXPECT_EQ(drives.getDriveType(root(letter)), DriveKind::CdRom);
+  EXPECT_EQ(drives.getVolumeLabel(root(letter)), "/media/second");
 }
 
 TEST_F(RealMountsTest, VolumesBeyondTheLastLetterWaitForOneToBeFreed) {

@@ -16,74 +16,28 @@
 #include <thread>
 
 #include "platform/linux/LinuxDrives.h"
-#include "tests/platform/mounts/HoldingFuseServer.h"
+#include "tests/platform/ClusterCountsPrinter.h"
+#include "tests/platform/mounts/FuseMountTest.h"
 #include "tests/platform/mounts/MountTest.h"
 #include "tests/platform/mounts/ScratchMounts.h"
+#include "tests/platform/mounts/ScriptedFuseServer.h"
 
 namespace zalvek::test {
 namespace {
 
-using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
-using Milliseconds = std::chrono::duration<double, std::milli>;
-
-constexpr auto kDeadline = LinuxDrives::kDefaultDeadline;
-// Room for a loaded machine; what matters is that nothing waits for the held answer.
-constexpr auto kSlack = 200ms;
-// Well below the deadline: the call did not wait.
-constexpr auto kAtOnce = 25ms;
-
-template <typename F>
-Milliseconds timed(F&& work) {
-  const auto start = Clock::now();
-  work();
-  return Clock::now() - start;
-}
-
-bool query(LinuxDrives& drives, char letter) {
-  std::uint32_t sectors = 0, bytes = 0, free = 0, total = 0;
-  return drives.getDiskFreeSpace(std::string{letter, ':', '\\'}, sectors, bytes, free, total);
-}
-
-class StuckVolumeTest : public MountTest {
+class StuckVolumeTest : public FuseMountTest {
  protected:
   static constexpr const char* kMountPoint = "/tmp/hold";
-
-  void SetUp() override {
-    MountTest::SetUp();
-    if (IsSkipped()) return;
-    if (const std::string problem = fuseProblem(); !problem.empty()) GTEST_SKIP() << problem;
-    std::filesystem::create_directories(kMountPoint);
-    server_ = std::make_unique<HoldingFuseServer>(kMountPoint);
-  }
-  void TearDown() override {
-    server_.reset();
-    MountTest::TearDown();
-  }
-
-  // Asks until the volume answers again (its stuck call has returned).
-  static bool answersWithin(LinuxDrives& drives, char letter, Clock::duration limit) {
-    const auto end = Clock::now() + limit;
-    while (Clock::now() < end) {
-      if (query(drives, letter)) return true;
-      std::this_thread::sleep_for(5ms);
-    }
-    return false;
-  }
-
-  std::unique_ptr<HoldingFuseServer> server_;
+  StuckVolumeTest() : FuseMountTest(kMountPoint) {}
 };
 
 TEST_F(StuckVolumeTest, StuckCallFailsAtTheDeadlineAndIsNotRepeatedUntilItReturns) {
   LinuxDrives drives;
   const char stuck = letterOf(drives, kMountPoint);
   ASSERT_NE(stuck, '\0');
-  EXPECT_EQ(drives.getDriveType(root(stuck)), DRIVE_FIXED);
-  std::uint32_t sectors = 0, bytes = 0, free = 0, total = 0;
-  ASSERT_TRUE(drives.getDiskFreeSpace(root(stuck), sectors, bytes, free, total));
-  EXPECT_EQ(sectors, 8u);
-  EXPECT_EQ(free, 500u);
-  EXPECT_EQ(total, 900u);  // used 400 plus available 500
+  EXPECT_EQ(drives.getDiskFreeSpace(root(stuck)),
+            (ClusterCounts{8, 512, 500, 900}));  // used 400 plus available 500
+  EXPECT_EQ(drives.getDriveType(root(stuck)), DriveKind::Fixed);
 
   const int asked = server_->statfsRequests();
   server_->hold();
@@ -99,7 +53,7 @@ TEST_F(StuckVolumeTest, StuckCallFailsAtTheDeadlineAndIsNotRepeatedUntilItReturn
     EXPECT_LT(timed([&] { EXPECT_FALSE(query(drives, stuck)); }), kAtOnce);
   }
   EXPECT_LT(timed([&] { EXPECT_EQ(drives.getVolumeLabel(root(stuck)), ""); }), kAtOnce);
-  EXPECT_LT(timed([&] { EXPECT_EQ(drives.getDriveType(root(stuck)), DRIVE_FIXED); }), kAtOnce);
+  EXPECT_LT(timed([&] { EXPECT_EQ(drives.getDriveType(root(stuck)), DriveKind::Fixed); }), kAtOnce);
   // The other volumes still answer.
   EXPECT_LT(timed([&] { EXPECT_TRUE(query(drives, 'C')); }), kDeadline);
   EXPECT_LT(timed([&] { EXPECT_TRUE(query(drives, letterOf(drives, "/tmp"))); }), kDeadline);
@@ -133,7 +87,8 @@ TEST_F(StuckVolumeTest, MountTableChangeWithAStuckVolumeStillAnswersTheOthers) {
   LinuxDrives drives;
   const char stuck = letterOf(drives, kMountPoint);
   server_->hold();
-  EXPECT_FALSE(query(drives, stuck));
+  query(drives, stuck);  // shows the answer from the start; the call it starts sticks
+  ASSERT_TRUE(server_->waitForStatfsRequests(2, 1s));
   mountTmpfs("/media/later", "1m");
   const char later = letterOf(drives, "/media/later");
   ASSERT_NE(later, '\0');
@@ -145,7 +100,8 @@ TEST_F(StuckVolumeTest, DestroyingTheQueriesDoesNotWaitForAStuckCall) {
   auto drives = std::make_unique<LinuxDrives>();
   const char stuck = letterOf(*drives, kMountPoint);
   server_->hold();
-  EXPECT_FALSE(query(*drives, stuck));
+  query(*drives, stuck);  // shows the answer from the start; the call it starts sticks
+  ASSERT_TRUE(server_->waitForStatfsRequests(2, 1s));
   const Milliseconds destruction = timed([&] { drives.reset(); });
   std::cout << "destruction with a stuck call took " << destruction.count() << " ms\n";
   EXPECT_LT(destruction, kAtOnce);

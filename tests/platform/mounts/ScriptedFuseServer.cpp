@@ -1,5 +1,5 @@
 #define FUSE_USE_VERSION 34
-#include "tests/platform/mounts/HoldingFuseServer.h"
+#include "tests/platform/mounts/ScriptedFuseServer.h"
 
 #include <fcntl.h>
 #include <fuse_lowlevel.h>
@@ -14,6 +14,8 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <mutex>
 #include <new>
 #include <stdexcept>
@@ -23,29 +25,51 @@
 namespace zalvek::test {
 
 // Lives in memory shared between the test and the child.
-struct HoldingFuseServer::Shared {
+struct ScriptedFuseServer::Shared {
   std::atomic<int> statfsRequests{0};
+  std::atomic<std::uint64_t> fragmentSize{0};
+  std::atomic<std::uint64_t> blockSize{0};
+  std::atomic<std::uint64_t> blocks{0};
+  std::atomic<std::uint64_t> freeBlocks{0};
+  std::atomic<std::uint64_t> availableBlocks{0};
+  std::atomic<int> delayMs{0};
+
+  void set(const StatfsAnswer& answer) {
+    fragmentSize = answer.fragmentSize;
+    blockSize = answer.blockSize;
+    blocks = answer.blocks;
+    freeBlocks = answer.freeBlocks;
+    availableBlocks = answer.availableBlocks;
+  }
+  struct statvfs space() const {
+    struct statvfs answer {};
+    answer.f_bsize = blockSize;
+    answer.f_frsize = fragmentSize;
+    answer.f_blocks = blocks;
+    answer.f_bfree = freeBlocks;
+    answer.f_bavail = availableBlocks;
+    answer.f_namemax = 255;
+    return answer;
+  }
 };
 
 namespace {
 
 // The child's side.
 struct Server {
-  HoldingFuseServer::Shared* shared = nullptr;
+  ScriptedFuseServer::Shared* shared = nullptr;
   std::mutex mutex;
   bool holding = false;
+  bool holdingLookups = false;
   std::vector<fuse_req_t> held;
+  std::vector<fuse_req_t> heldLookups;
 
   void answerHeld() {
-    struct statvfs space {};
-    space.f_bsize = 4096;
-    space.f_frsize = 4096;
-    space.f_blocks = 1000;
-    space.f_bfree = 600;
-    space.f_bavail = 500;
-    space.f_namemax = 255;
+    const struct statvfs space = shared->space();
     for (fuse_req_t request : held) fuse_reply_statfs(request, &space);
     held.clear();
+    for (fuse_req_t request : heldLookups) fuse_reply_err(request, ENOENT);
+    heldLookups.clear();
   }
 };
 
@@ -66,15 +90,34 @@ void getattr(fuse_req_t request, fuse_ino_t inode, fuse_file_info*) {
 }
 
 void lookup(fuse_req_t request, fuse_ino_t, const char*) {
-  fuse_reply_err(request, ENOENT);
+  Server& server = serverOf(request);
+  std::lock_guard lock(server.mutex);
+  if (server.holdingLookups) {
+    server.heldLookups.push_back(request);
+  } else {
+    fuse_reply_err(request, ENOENT);
+  }
 }
 
 void statfs(fuse_req_t request, fuse_ino_t) {
   Server& server = serverOf(request);
   std::lock_guard lock(server.mutex);
   ++server.shared->statfsRequests;
-  server.held.push_back(request);
-  if (!server.holding) server.answerHeld();
+  if (server.holding) {
+    server.held.push_back(request);
+    return;
+  }
+  const struct statvfs space = server.shared->space();
+  const int delayMs = server.shared->delayMs;
+  if (delayMs == 0) {
+    fuse_reply_statfs(request, &space);
+    return;
+  }
+  // A slow server: the answer as it stood when asked, some time later; other requests go on.
+  std::thread([request, space, delayMs] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    fuse_reply_statfs(request, &space);
+  }).detach();
 }
 
 void reply(int fd, char what) {
@@ -83,12 +126,13 @@ void reply(int fd, char what) {
 
 // Runs in the child: mounts, serves on a thread, and follows the test's commands until told to
 // stop or until the test is gone.
-[[noreturn]] void serve(const std::string& mountPoint, HoldingFuseServer::Shared* shared,
-                        int commands, int replies) {
+[[noreturn]] void serve(const std::string& mountPoint, const std::string& source,
+                        ScriptedFuseServer::Shared* shared, int commands, int replies) {
   Server server;
   server.shared = shared;
-  std::array<char*, 3> argv{const_cast<char*>("zalvek-hold"), const_cast<char*>("-o"),
-                            const_cast<char*>("fsname=zalvek-hold,subtype=zalvekhold")};
+  std::string options = "fsname=" + source + ",subtype=zalvek";
+  std::array<char*, 3> argv{const_cast<char*>("zalvek-fuse"), const_cast<char*>("-o"),
+                            options.data()};
   fuse_args args = FUSE_ARGS_INIT(static_cast<int>(argv.size()), argv.data());
   fuse_lowlevel_ops operations{};
   operations.getattr = getattr;
@@ -105,8 +149,12 @@ void reply(int fd, char what) {
   char command = 0;
   while (read(commands, &command, 1) == 1 && command != 'q') {
     std::lock_guard lock(server.mutex);
-    server.holding = command == 'h';
-    if (!server.holding) server.answerHeld();
+    if (command == 'h') server.holding = true;
+    if (command == 'l') server.holdingLookups = true;
+    if (command == 'r') {
+      server.holding = server.holdingLookups = false;
+      server.answerHeld();
+    }
     reply(replies, 'k');
   }
   {
@@ -120,11 +168,12 @@ void reply(int fd, char what) {
 
 }  // namespace
 
-HoldingFuseServer::HoldingFuseServer(const std::string& mountPoint) {
+ScriptedFuseServer::ScriptedFuseServer(const std::string& mountPoint, const std::string& source) {
   void* memory =
       mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   if (memory == MAP_FAILED) throw std::runtime_error("mmap failed");
   shared_ = new (memory) Shared;
+  shared_->set(StatfsAnswer{});
   int commandPipe[2];
   int replyPipe[2];
   if (pipe2(commandPipe, O_CLOEXEC) != 0 || pipe2(replyPipe, O_CLOEXEC) != 0) {
@@ -139,7 +188,7 @@ HoldingFuseServer::HoldingFuseServer(const std::string& mountPoint) {
     if (getppid() != parent) _exit(1);
     close(commandPipe[1]);
     close(replyPipe[0]);
-    serve(mountPoint, shared_, commandPipe[0], replyPipe[1]);
+    serve(mountPoint, source, shared_, commandPipe[0], replyPipe[1]);
   }
   close(commandPipe[0]);
   close(replyPipe[1]);
@@ -152,11 +201,11 @@ HoldingFuseServer::HoldingFuseServer(const std::string& mountPoint) {
   }
 }
 
-HoldingFuseServer::~HoldingFuseServer() {
+ScriptedFuseServer::~ScriptedFuseServer() {
   stop();
 }
 
-void HoldingFuseServer::stop() {
+void ScriptedFuseServer::stop() {
   if (commands_ >= 0) {
     reply(commands_, 'q');
     close(commands_);
@@ -170,26 +219,38 @@ void HoldingFuseServer::stop() {
   shared_ = nullptr;
 }
 
-char HoldingFuseServer::command(char what) {
+char ScriptedFuseServer::command(char what) {
   reply(commands_, what);
   char answer = 0;
   if (read(replies_, &answer, 1) != 1) throw std::runtime_error("the FUSE server is gone");
   return answer;
 }
 
-void HoldingFuseServer::hold() {
+void ScriptedFuseServer::hold() {
   command('h');
 }
 
-void HoldingFuseServer::release() {
+void ScriptedFuseServer::holdLookups() {
+  command('l');
+}
+
+void ScriptedFuseServer::release() {
   command('r');
 }
 
-int HoldingFuseServer::statfsRequests() const {
+void ScriptedFuseServer::answer(const StatfsAnswer& answer) {
+  shared_->set(answer);
+}
+
+void ScriptedFuseServer::delay(std::chrono::milliseconds delay) {
+  shared_->delayMs = static_cast<int>(delay.count());
+}
+
+int ScriptedFuseServer::statfsRequests() const {
   return shared_->statfsRequests.load();
 }
 
-bool HoldingFuseServer::waitForStatfsRequests(int count, std::chrono::milliseconds timeout) const {
+bool ScriptedFuseServer::waitForStatfsRequests(int count, std::chrono::milliseconds timeout) const {
   const auto end = std::chrono::steady_clock::now() + timeout;
   while (statfsRequests() < count) {
     if (std::chrono::steady_clock::now() >= end) return false;

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/linux/BlockDevice.h"
+#include "platform/linux/FilesystemSpace.h"
+
+namespace zalvek {
+
+// What one visit of a volume's worker learns about it: its space and, when it has blocks, its
+// label, read together so that they speak of one volume at one moment.
+struct VolumeReading {
+  std::optional<FilesystemSpace> space;  // nullopt: statvfs failed
+  std::string label;
+  bool deviceLookedUp = false;         // the volume's device was looked up on this visit ...
+  std::optional<DeviceNumber> device;  // ... and this is what was found
+
+  // Reported no blocks (an unlimited tmpfs, a filesystem starting up): no volume to show.
+  bool empty() const { return space && space->blocks == 0; }
+};
+
+// Where a volume is and what the visit needs to know of it.
+struct VolumeAddress {
+  std::string mountPoint;
+  std::string source;
+  bool network = false;                // the label is the share name from the source
+  bool lookUpDevice = false;           // the device is found through the source path
+  std::optional<DeviceNumber> device;  // else the device, when known
+  std::string byLabelDir;              // "/dev/disk/by-label"
+};
+
+// Runs on the volume's worker: every call in it may block on a dead volume.
+VolumeReading readVolume(const VolumeAddress& address);
+
+}  // namespace zalvek
