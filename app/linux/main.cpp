@@ -13,14 +13,14 @@
 
 namespace {
 
-// A later start of the program asks for the running one's window. Until the window's own
-// "Restaurer" command exists, the window is shown anew; one hidden behind the toolkit's back
-// (unmapped by another client) comes back too.
+// A later start of the program asks for the running one's window: the window's "Restaurer"
+// command, after hiding it first so that a window unmapped behind the toolkit's back (by another
+// client) comes back too.
 void restoreWindow(zalvek::Application& app) {
   app.dispatch([&app] {
-    if (zalvek::Form* form = app.mainForm()) {
+    if (auto* form = dynamic_cast<zalvek::TForm1*>(app.mainForm())) {
       form->hide();
-      form->show();
+      form->Restaurer1Click(nullptr);
     }
   });
 }
