@@ -16,6 +16,7 @@
 #include "toolkit/ToolBar.h"
 #include "toolkit/TrackBar.h"
 #include "tray/TrayIcon.h"
+#include "tray/TrayIconReader.h"
 
 namespace zalvek {
 
@@ -30,7 +31,8 @@ TForm1::TForm1(Application& app) : Form(&app, "Form1") {
                  {"Activer1Click", [this](Component* s) { Activer1Click(s); }},
                  {"Quitter1Click", [this](Component* s) { Quitter1Click(s); }},
                  {"Aproposde1Click", [this](Component* s) { Aproposde1Click(s); }},
-             });
+             },
+             {{"TTrayIcon", &readTrayIcon}});
   Timer1 = designed<Timer>("Timer1");
   ToolBar1 = designed<ToolBar>("ToolBar1");
   CheckBox1 = designed<CheckBox>("CheckBox1");
@@ -39,9 +41,7 @@ TForm1::TForm1(Application& app) : Form(&app, "Form1") {
   ImageList1 = designed<ImageList>("ImageList1");
   PopupMenu1 = designed<PopupMenu>("PopupMenu1");
   Activer1 = designed<MenuItem>("Activer1");
-  // The notification-area icon, with the program's picture until a pass sets one.
-  TrayIcon1 = new TTrayIcon(this, "TrayIcon1");
-  TrayIcon1->setIcon(&icon());
+  TrayIcon1 = designed<TTrayIcon>("TrayIcon1");
   scaleTo(app.backend().screenDpi());
 }
 

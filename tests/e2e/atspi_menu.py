@@ -1,10 +1,10 @@
-"""Prints, as JSON, the items of the next popup menu that an application opens, as the
-accessibility bus shows them (see atspi_dump.describe). Prints "ready" once it listens.
+"""Waits for a popup menu of an application to take the keyboard focus and prints, as one JSON
+line, the menu as the accessibility bus shows it: its screen extents and its items' names,
+roles, check marks and extents. A popup menu is not among the application's windows on the bus
+(Qt leaves popups out), so it is found through the focus event of its first item, once the test
+has pressed a key in it.
 
-Qt leaves popup menus out of an application's accessible children: a screen reader meets them
-through the focus moving onto an item. So does this script: it waits for a menu item to take the
-focus (the test moves it there with a key) and reads that item's menu. Exits 1 after the timeout.
-Usage: atspi_menu.py TIMEOUT-SECONDS
+Prints {"ready": true} once listening. Usage: atspi_menu.py APPLICATION-NAME [TIMEOUT-SECONDS]
 """
 
 import json
@@ -15,33 +15,49 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 
-from atspi_dump import describe  # noqa: E402
+MENU_ROLES = {"popup menu", "menu"}
+
+
+def describe(menu):
+    r = menu.get_extents(Atspi.CoordType.SCREEN)
+    items = []
+    for i in range(menu.get_child_count()):
+        child = menu.get_child_at_index(i)
+        if child is not None:
+            r = child.get_extents(Atspi.CoordType.SCREEN)
+            items.append({"name": child.get_name(), "role": child.get_role_name(),
+                          "checked": child.get_state_set().contains(Atspi.StateType.CHECKED),
+                          "extents": [r.x, r.y, r.width, r.height]})
+    return {"extents": [r.x, r.y, r.width, r.height], "role": menu.get_role_name(),
+            "items": items}
 
 
 def main():
-    timeout = float(sys.argv[1])
+    app_name = sys.argv[1]
+    timeout = float(sys.argv[2]) if len(sys.argv) > 2 else 30.0
     loop = GLib.MainLoop()
-    found = []
 
     def on_focus(event):
         source = event.source
-        if found or event.detail1 != 1 or source is None or source.get_role_name() != "menu item":
+        if not event.detail1 or source is None:
             return
-        menu = source.get_parent()
-        found.extend(describe(menu.get_child_at_index(i))
-                     for i in range(menu.get_child_count()))
+        try:
+            if source.get_application().get_name() != app_name:
+                return
+            menu = source if source.get_role_name() in MENU_ROLES else source.get_parent()
+            if menu is None or menu.get_role_name() not in MENU_ROLES:
+                return
+            print(json.dumps(describe(menu), ensure_ascii=False), flush=True)
+        except GLib.Error:
+            return
         loop.quit()
 
     listener = Atspi.EventListener.new(on_focus)
     listener.register("object:state-changed:focused")
     GLib.timeout_add(int(timeout * 1000), loop.quit)
-    print("ready", flush=True)
+    GLib.idle_add(lambda: print(json.dumps({"ready": True}), flush=True) and False)
     loop.run()
     listener.deregister("object:state-changed:focused")
-    if not found:
-        print("no menu item took the focus", file=sys.stderr)
-        return 1
-    print(json.dumps(found, ensure_ascii=False), flush=True)
     return 0
 
 
