@@ -9,6 +9,7 @@ Needs root (mounts); skips with exit code 77 otherwise.
 import json
 import os
 import re
+import select
 import signal
 import subprocess
 import sys
@@ -17,6 +18,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from e2e_session import Mounts, rows_of, run_cases, wait_for  # noqa: E402
+from tray_test import docked_icon, main_window, start_trayer  # noqa: E402
 
 PASS_WAIT = 60  # seconds; a pass comes every 5 s, but a loaded CI machine may lag far behind
 RATE = re.compile(r"^(-?\d+)%libre$")
@@ -43,21 +45,20 @@ def our_row(desktop, path):
 def open_menu(desktop, x, y):
     """Right click at (x, y): the menu's items, top to bottom, as the accessibility bus shows
     them. The bus announces a menu once an item has the focus, so Down is pressed until one has."""
-    reader = subprocess.Popen([sys.executable, os.path.join(HERE, "atspi_menu.py"), "30"],
-                              env=desktop.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                              text=True)
+    reader = subprocess.Popen([sys.executable, os.path.join(HERE, "atspi_menu.py"), "zalvek",
+                               "30"], env=desktop.env, stdout=subprocess.PIPE, text=True)
     try:
-        assert reader.stdout.readline().strip() == "ready", reader.stderr.read()
+        assert json.loads(reader.stdout.readline()) == {"ready": True}
         desktop.xdotool("mousemove", "--sync", str(x), str(y), "click", "3")
-        while reader.poll() is None:
-            time.sleep(0.5)
+        deadline = time.monotonic() + 30
+        while not select.select([reader.stdout], [], [], 0.5)[0]:
+            assert time.monotonic() < deadline, "the menu's items took no focus"
             desktop.key("Down")
-        out, err = reader.communicate(timeout=30)
+        menu = json.loads(reader.stdout.readline())
     finally:
-        if reader.poll() is None:
-            reader.kill()
-    assert reader.returncode == 0, f"the menu was not announced: {err}"
-    return json.loads(out)
+        reader.kill()
+        reader.wait()
+    return menu["items"]
 
 
 def choose(desktop, x, y, caption):
@@ -81,10 +82,22 @@ def ended_with(desktop, code, timeout=20):
     assert got == code, f"exit code {got}, expected {code}\n{desktop.program_log()}"
 
 
-def start(desktop, program):
+def start(desktop, program, tray=False):
+    """The program on the desktop, with a tray host first if asked; its main window once the
+    first pass has run (and its icon has docked)."""
+    if tray:
+        start_trayer(desktop)
     desktop.run_program(program, {"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"})
     wait_for("the first pass", lambda: first_pass_done(desktop), timeout=PASS_WAIT)
-    return wait_for("the window", desktop.window_id, timeout=PASS_WAIT)
+    if tray:
+        wait_for("the icon in the tray", lambda: docked_icon(desktop), timeout=PASS_WAIT)
+    return wait_for("the window", lambda: main_window(desktop), timeout=PASS_WAIT)
+
+
+def tray_menu_choice(desktop, caption):
+    """A right click on the tray icon and a click on the item with that caption."""
+    x, y, w, h, _ = docked_icon(desktop)
+    choose(desktop, x + w // 2, y + h // 2, caption)
 
 
 def case_menu(desktop, mounts, program, out, token):
@@ -92,8 +105,7 @@ def case_menu(desktop, mounts, program, out, token):
     and resuming, the about box while passes go on, "Réduire" unmapping the window while
     monitoring goes on, and SIGTERM ending the program with exit code 0."""
     volume = mounts.tmpfs(f"/media/zalvek-{token}-m", "64m")
-    desktop.start_tray()
-    window = start(desktop, program)
+    window = start(desktop, program, tray=True)
     row = wait_for("the test volume's row", lambda: our_row(desktop, volume), timeout=PASS_WAIT)
     assert row.rate == "100%libre", row
     objects = desktop.read_window()
@@ -157,28 +169,44 @@ def case_menu(desktop, mounts, program, out, token):
              timeout=30)
     assert box
 
-    # "Réduire" unmaps the window; the program runs on and monitoring goes on.
+    # "Réduire" unmaps the window; the tray icon stays and monitoring goes on.
+    where = desktop.frame_geometry(window)
     choose(desktop, x, y, "Réduire")
     wait_for("the window to be unmapped", lambda: not mapped(desktop, window), timeout=30)
+    assert docked_icon(desktop), "the icon left the tray"
     before = our_row(desktop, volume).rate
     Mounts.fill(volume, 10, name="hidden")
     wait_for("a pass while hidden", lambda: our_row(desktop, volume).rate != before,
              timeout=PASS_WAIT)
-    assert desktop.program_alive()
-    # (Back through the tray icon's menu once the program has its tray icon.)
+
+    # Paused from the tray's menu, then "Restaurer" there: the window comes back where it was,
+    # laid out anew; paused, its rows read "inconnu" until monitoring resumes.
+    tray_menu_choice(desktop, "Activer")
+    tray_menu_choice(desktop, "Restaurer")
+    wait_for("the window mapped again", lambda: mapped(desktop, window), timeout=30)
+    assert desktop.frame_geometry(window)[:2] == where[:2], (desktop.frame_geometry(window), where)
+    wait_for("the rows laid out", lambda: our_row(desktop, volume) is None, timeout=30)
+    rows = rows_of(desktop.read_window())
+    assert all(r.rate == "inconnu" and r.comment == "inconnu" for r in rows.values()), rows
+    desktop.screenshot(os.path.join(out, "e2e-restored.png"))
+    choose(desktop, x, y, "Activer")
+    wait_for("the next pass", lambda: first_pass_done(desktop), timeout=PASS_WAIT)
 
     desktop.program.send_signal(signal.SIGTERM)
     ended_with(desktop, 0)
+    wait_for("the icon to leave the tray", lambda: docked_icon(desktop) is None, timeout=30)
 
 
 def case_quit(desktop, mounts, program, out, token):
-    """"&Quitter", chosen with its access key, ends the program at once with exit code 0."""
-    start(desktop, program)
+    """"&Quitter", chosen with its access key, ends the program at once with exit code 0, and its
+    icon leaves the tray."""
+    start(desktop, program, tray=True)
     objects = desktop.read_window()
     rate = [o for o in objects if o["name"] == "C: espace libre"][0]
     open_menu(desktop, *centre(rate))
     desktop.key("q")
     ended_with(desktop, 0)
+    wait_for("the icon to leave the tray", lambda: docked_icon(desktop) is None, timeout=30)
 
 
 def case_notray(desktop, mounts, program, out, token):
@@ -202,7 +230,8 @@ def case_notray(desktop, mounts, program, out, token):
     time.sleep(1)
     assert RATE.match(rows_of(desktop.read_window())["C"].rate), "laid out again"
     assert desktop.frame_geometry(window)[:2] == where[:2], (desktop.frame_geometry(window), where)
-    desktop.program.send_signal(signal.SIGTERM)
+    # A close request from the window manager ends the program through the same shutdown.
+    desktop.close_window(window)
     ended_with(desktop, 0)
 
 

@@ -28,8 +28,7 @@ SKIP = 77  # ctest's SKIP_RETURN_CODE
 
 ATSPI_LAUNCHERS = ["/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher",
                    "/usr/lib/at-spi2/at-spi-bus-launcher"]
-TOOLS = ["Xvfb", "openbox", "trayer", "dbus-daemon", "dbus-send", "xprop", "xdotool", "xwininfo",
-         "import",
+TOOLS = ["Xvfb", "openbox", "dbus-daemon", "dbus-send", "xprop", "xdotool", "xwininfo", "import",
          "unshare", "mount", "umount", "mkfs.ext4", "losetup", "df"]
 
 
@@ -208,14 +207,6 @@ class Desktop:
         wait_for("the accessibility bus", lambda: subprocess.run(
             ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
              "org.a11y.Bus.GetAddress"], env=self.env, capture_output=True).returncode == 0)
-
-    def start_tray(self):
-        """A notification area (trayer, an XEmbed tray) along the bottom edge."""
-        self._spawn("trayer", ["trayer", "--edge", "bottom", "--align", "right", "--widthtype",
-                               "request", "--height", "24", "--SetDockType", "true"])
-        wait_for("the notification area", lambda: subprocess.run(
-            ["xdotool", "search", "--name", "^panel$"], env=self.env, capture_output=True,
-            text=True, timeout=30).stdout.strip())
 
     def listen_bells(self, listener):
         """Starts the tests' bell listener on the display; returns its record."""
