@@ -30,7 +30,9 @@ namespace {
 double cpuSeconds() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
@@ -86,14 +88,20 @@ int main(int argc, char** argv) {
   zalvek::LinuxDrives* drives = bare ? nullptr : new zalvek::LinuxDrives;
   int present = 0;
   // A first pass sets up what later passes reuse, as the program's first pass does.
-  if (bare) barePass(); else present = drivesPass(*drives);
+  if (bare)
+    barePass();
+  else
+    present = drivesPass(*drives);
 
   int threads = 0;
   const long switchesBefore = voluntarySwitches(&threads);
   const double cpuBefore = cpuSeconds();
   double sleeping = 0;
   for (int pass = 0; pass < passes; ++pass) {
-    if (bare) barePass(); else present = drivesPass(*drives);
+    if (bare)
+      barePass();
+    else
+      present = drivesPass(*drives);
     if (gapMs > 0) {
       const double before = cpuSeconds();
       std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
