@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "resources/pictures/Pictures.h"
 
@@ -62,7 +63,9 @@ FormDesign makeDesign() {
   f.stayOnTop = true;
   f.font = windowFont;
   f.onShow = "FormShow";
-  f.icon = {toPicture(pictures::programIcon32()), toPicture(pictures::programIcon16())};
+  const std::vector<Picture> programIcon = {toPicture(pictures::programIcon32()),
+                                            toPicture(pictures::programIcon16())};
+  f.icon = programIcon;
 
   auto& items = f.items;
   for (int i = 1; i <= 26; ++i) {
@@ -159,6 +162,21 @@ FormDesign makeDesign() {
     d.isDefault = m.isDefault;
     items.push_back(d);
   }
+
+  // After the menu it refers to, so that it is destroyed before the menu.
+  DesignItem tray;
+  tray.kind = Kind::Custom;
+  tray.className = "TTrayIcon";
+  tray.name = "TrayIcon1";
+  tray.properties = {
+      {"Active", true},
+      {"ShowDesigning", true},
+      {"Icon", programIcon},
+      {"Hint", std::string("Zalvek disques actif")},
+      {"OnDblClick", std::string("FormShow")},
+      {"PopupMenu", std::string("PopupMenu1")},
+  };
+  items.push_back(tray);
 
   DesignItem images;
   images.kind = Kind::ImageList;

@@ -1,14 +1,18 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "toolkit/ControlPeer.h"
 #include "toolkit/Geometry.h"
 #include "toolkit/Icon.h"
+#include "toolkit/Message.h"
 #include "toolkit/MessageBox.h"
+#include "toolkit/NotifyIconData.h"
 
 namespace zalvek {
 
@@ -18,6 +22,7 @@ class DriveQueries;
 class Form;
 class Label;
 class MenuItem;
+class MessageWindow;
 class PopupMenu;
 class ProgressBar;
 class Timer;
@@ -68,6 +73,30 @@ class Backend {
   // object that asked for a handle gives it back with destroyIcon.
   virtual IconHandle createIcon(const std::vector<Picture>& images) = 0;
   virtual void destroyIcon(IconHandle handle) = 0;
+
+  // Hidden message windows (MessageWindow); a handle is never 0. A message posted to one arrives
+  // later through the loop (the loops of boxes and menus too) and goes to
+  // MessageWindow::deliver through Application::dispatch; one whose window has been destroyed
+  // meanwhile is dropped. defWindowProc is the window system's default processing.
+  virtual WindowHandle createMessageWindow(MessageWindow& window) = 0;
+  virtual void destroyMessageWindow(WindowHandle window) = 0;
+  virtual bool postMessage(WindowHandle window, unsigned msg, std::uintptr_t wParam,
+                           std::intptr_t lParam) = 0;
+  virtual std::intptr_t defWindowProc(WindowHandle window, const Message& message) = 0;
+
+  // The notification area (Shell_NotifyIconA): adds, updates or removes the icon that the
+  // record's hWnd and uID name; false when the shell refused. Mouse activity over an icon comes
+  // back as its uCallbackMessage, posted to hWnd with wParam uID and lParam the mouse message
+  // (wm::leftButtonUp, ...).
+  virtual bool notifyIcon(NotifyIconMessage message, const NotifyIconData& data) = 0;
+  // When the notification area comes back (its host restarted), every message window gets this
+  // message, posted, and the icons are gone from it (Windows: "TaskbarCreated").
+  virtual unsigned taskbarCreatedMessage() = 0;
+
+  // The pointer's position in screen pixels; nothing when it cannot be read.
+  virtual std::optional<Point> cursorPos() = 0;
+  // The application's own window becomes the foreground window (SetForegroundWindow).
+  virtual void setForegroundWindow() = 0;
 
   // MessageBeep with the given sound type.
   virtual void beep(unsigned type) = 0;

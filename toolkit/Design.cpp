@@ -11,14 +11,15 @@
 #include "toolkit/TrackBar.h"
 
 namespace zalvek {
-namespace {
 
-NotifyEvent handlerFor(const HandlerMap& handlers, const std::string& name) {
+NotifyEvent designHandler(const HandlerMap& handlers, const std::string& name) {
   if (name.empty()) return {};
   auto it = handlers.find(name);
   if (it == handlers.end()) throw Fault("Gestionnaire inconnu : " + name);
   return it->second;
 }
+
+namespace {
 
 void placeControl(Form& form, Control& c, const DesignItem& item) {
   Control* parent = &form;
@@ -34,7 +35,8 @@ void placeControl(Form& form, Control& c, const DesignItem& item) {
   c.setTabOrder(item.tabOrder);
 }
 
-void createItem(Form& form, const DesignItem& item, const HandlerMap& handlers) {
+void createItem(Form& form, const DesignItem& item, const HandlerMap& handlers,
+                const ClassMap& classes) {
   using Kind = DesignItem::Kind;
   switch (item.kind) {
     case Kind::Label: {
@@ -58,7 +60,7 @@ void createItem(Form& form, const DesignItem& item, const HandlerMap& handlers) 
       t->setRange(item.min, item.max);
       t->setPosition(item.position);
       t->setSteps(item.lineSize, item.pageSize);
-      t->setOnChange(handlerFor(handlers, item.onEvent));
+      t->setOnChange(designHandler(handlers, item.onEvent));
       break;
     }
     case Kind::CheckBox: {
@@ -91,7 +93,13 @@ void createItem(Form& form, const DesignItem& item, const HandlerMap& handlers) 
       m->setChecked(item.checked);
       m->setDefault(item.isDefault);
       m->setEnabled(item.enabled);
-      m->setOnClick(handlerFor(handlers, item.onEvent));
+      m->setOnClick(designHandler(handlers, item.onEvent));
+      break;
+    }
+    case Kind::Custom: {
+      auto reader = classes.find(item.className);
+      if (reader == classes.end()) throw Fault("Classe inconnue : " + item.className);
+      reader->second(form, item, handlers);
       break;
     }
     case Kind::Timer: {
@@ -99,7 +107,7 @@ void createItem(Form& form, const DesignItem& item, const HandlerMap& handlers) 
       // Interval and switch first, handler last: the timer is armed once, with its design values.
       t->setInterval(item.interval);
       t->setEnabled(item.enabled);
-      t->setOnTimer(handlerFor(handlers, item.onEvent));
+      t->setOnTimer(designHandler(handlers, item.onEvent));
       break;
     }
   }
@@ -107,15 +115,16 @@ void createItem(Form& form, const DesignItem& item, const HandlerMap& handlers) 
 
 }  // namespace
 
-void loadDesign(Form& form, const FormDesign& design, const HandlerMap& handlers) {
+void loadDesign(Form& form, const FormDesign& design, const HandlerMap& handlers,
+                const ClassMap& classes) {
   form.setCaption(design.caption);
   form.setFont(design.font);
   form.setBounds(design.left, design.top, design.width, design.height);
   form.setPosition(design.position);
   form.setStayOnTop(design.stayOnTop);
-  form.setOnShow(handlerFor(handlers, design.onShow));
+  form.setOnShow(designHandler(handlers, design.onShow));
   form.setIconImages(design.icon);
-  for (const DesignItem& item : design.items) createItem(form, item, handlers);
+  for (const DesignItem& item : design.items) createItem(form, item, handlers, classes);
 }
 
 }  // namespace zalvek

@@ -15,6 +15,7 @@
 #include "toolkit/ToolBar.h"
 #include "toolkit/TrackBar.h"
 #include "tray/TrayIcon.h"
+#include "tray/TrayIconReader.h"
 
 namespace zalvek {
 
@@ -24,7 +25,8 @@ TForm1::TForm1(Application& app) : Form(&app, "Form1") {
                  {"FormShow", [this](Component* s) { FormShow(s); }},
                  {"Timer1Timer", [this](Component* s) { Timer1Timer(s); }},
                  {"TrackBar1Change", [this](Component* s) { TrackBar1Change(s); }},
-             });
+             },
+             {{"TTrayIcon", &readTrayIcon}});
   Timer1 = designed<Timer>("Timer1");
   ToolBar1 = designed<ToolBar>("ToolBar1");
   CheckBox1 = designed<CheckBox>("CheckBox1");
@@ -32,9 +34,7 @@ TForm1::TForm1(Application& app) : Form(&app, "Form1") {
   Label84 = designed<Label>("Label84");
   ImageList1 = designed<ImageList>("ImageList1");
   PopupMenu1 = designed<PopupMenu>("PopupMenu1");
-  // The notification-area icon, with the program's picture until a pass sets one.
-  TrayIcon1 = new TTrayIcon(this, "TrayIcon1");
-  TrayIcon1->setIcon(&icon());
+  TrayIcon1 = designed<TTrayIcon>("TrayIcon1");
   scaleTo(app.backend().screenDpi());
 }
 

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCursor>
 #include <QScreen>
 #include <cmath>
 
@@ -12,6 +13,8 @@
 #include "platform/qt/QtIcons.h"
 #include "platform/qt/QtLabelPeer.h"
 #include "platform/qt/QtMessageBox.h"
+#include "platform/qt/QtMessageWindows.h"
+#include "platform/qt/QtNotificationArea.h"
 #include "platform/qt/QtPopupMenu.h"
 #include "platform/qt/QtProgressBarPeer.h"
 #include "platform/qt/QtToolBarPeer.h"
@@ -22,13 +25,22 @@
 namespace zalvek {
 
 QtBackend::QtBackend(DriveQueries& drives, std::function<std::string()> decimalSymbol)
-    : drives_(drives), decimalSymbol_(std::move(decimalSymbol)) {
+    : drives_(drives),
+      decimalSymbol_(std::move(decimalSymbol)),
+      messageWindows_(std::make_unique<QtMessageWindows>([this](const std::function<void()>& f) {
+        if (app_ != nullptr) {
+          app_->dispatch(f);
+        } else {
+          f();
+        }
+      })) {
   // Hiding the window (to the tray, later) must not end the program; only its shutdown does.
   QGuiApplication::setQuitOnLastWindowClosed(false);
   QAccessible::installFactory(&accessibleInterfaceFor);
 }
 
 QtBackend::~QtBackend() {
+  tray_.reset();
   QAccessible::removeFactory(&accessibleInterfaceFor);
 }
 
@@ -98,6 +110,43 @@ IconHandle QtBackend::createIcon(const std::vector<Picture>& images) {
 QIcon QtBackend::icon(IconHandle handle) const {
   auto it = icons_.find(handle);
   return it != icons_.end() ? it->second : QIcon();
+}
+
+WindowHandle QtBackend::createMessageWindow(MessageWindow& window) {
+  return messageWindows_->create(window);
+}
+
+void QtBackend::destroyMessageWindow(WindowHandle window) {
+  messageWindows_->destroy(window);
+}
+
+bool QtBackend::postMessage(WindowHandle window, unsigned msg, std::uintptr_t wParam,
+                            std::intptr_t lParam) {
+  return messageWindows_->post(window, msg, wParam, lParam);
+}
+
+bool QtBackend::notifyIcon(NotifyIconMessage message, const NotifyIconData& data) {
+  // Made at the first call, so that a program without an icon watches no tray host.
+  if (tray_ == nullptr) {
+    tray_ = std::make_unique<QtNotificationArea>(
+        [this](IconHandle handle) { return icon(handle); },
+        [this](WindowHandle w, unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) {
+          return postMessage(w, msg, wParam, lParam);
+        },
+        [this] { messageWindows_->broadcast(taskbarCreated); });
+  }
+  return tray_->notify(message, data);
+}
+
+std::optional<Point> QtBackend::cursorPos() {
+  const QPoint at = QCursor::pos();
+  return Point{at.x(), at.y()};
+}
+
+void QtBackend::setForegroundWindow() {
+  // Nothing to do. On Windows the menu of a program that is not in front would not close when
+  // the user clicks elsewhere; a QMenu grabs the pointer and the keyboard itself. Raising the
+  // main window here would show more than the platform's hidden application window does.
 }
 
 void QtBackend::beep(unsigned) {

@@ -11,6 +11,9 @@
 
 namespace zalvek {
 
+class QtMessageWindows;
+class QtNotificationArea;
+
 // The desktop backend on Qt 6 Widgets: a widget peer for each control, Qt's event loop, timers
 // and message boxes. The drive queries and the decimal symbol come from outside, so this folder
 // knows only the contract. A QApplication must exist before the backend is made.
@@ -43,6 +46,22 @@ class QtBackend : public Backend {
   void destroyIcon(IconHandle handle) override { icons_.erase(handle); }
   // The Qt icon behind a handle this backend made; a null icon for any other.
   QIcon icon(IconHandle handle) const;
+  WindowHandle createMessageWindow(MessageWindow& window) override;
+  void destroyMessageWindow(WindowHandle window) override;
+  bool postMessage(WindowHandle window, unsigned msg, std::uintptr_t wParam,
+                   std::intptr_t lParam) override;
+  // No window of the platform stands behind a message window: nothing to do by default.
+  std::intptr_t defWindowProc(WindowHandle, const Message&) override { return 0; }
+  bool notifyIcon(NotifyIconMessage message, const NotifyIconData& data) override;
+  unsigned taskbarCreatedMessage() override { return taskbarCreated; }
+  std::optional<Point> cursorPos() override;
+  void setForegroundWindow() override;
+  // The notification area, once something has been put into it; nullptr before.
+  const QtNotificationArea* notificationArea() const { return tray_.get(); }
+  // The message that message windows get when a notification area appears: one of the numbers the
+  // platform gives registered messages, which no other message uses here.
+  static constexpr unsigned taskbarCreated = 0xC0F1;
+
   // Every beep is the desktop's alert: the X keyboard bell, which the desktop plays as its
   // alert sound or visual bell. A Wayland session has no such bell; there the beep goes to
   // `soundThemeBell` when one is set.
@@ -72,6 +91,8 @@ class QtBackend : public Backend {
   // Before any window has been framed, the frame is not known; the client area stands for the
   // whole window.
   FrameExtents frame_;
+  std::unique_ptr<QtMessageWindows> messageWindows_;
+  std::unique_ptr<QtNotificationArea> tray_;
 };
 
 }  // namespace zalvek

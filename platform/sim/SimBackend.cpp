@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "toolkit/Application.h"
+#include "toolkit/MessageWindow.h"
 #include "toolkit/Timer.h"
 
 namespace zalvek {
@@ -135,6 +136,70 @@ MessageBoxResult SimBackend::messageBox(const MessageBoxRequest& request) {
   boxes_[index].open = false;
   --openBoxes_;
   return answer.answer;
+}
+
+WindowHandle SimBackend::createMessageWindow(MessageWindow& window) {
+  messageWindows_[++lastWindow_] = &window;
+  return lastWindow_;
+}
+
+bool SimBackend::postMessage(WindowHandle window, unsigned msg, std::uintptr_t wParam,
+                             std::intptr_t lParam) {
+  if (messageWindows_.count(window) == 0) return false;
+  postedMessages_.push_back({window, msg, wParam, lParam, now_});
+  post([this, window, msg, wParam, lParam] {
+    // A window destroyed meanwhile gets nothing.
+    auto it = messageWindows_.find(window);
+    if (it != messageWindows_.end()) it->second->deliver(msg, wParam, lParam);
+  });
+  return true;
+}
+
+std::intptr_t SimBackend::sendMessage(WindowHandle window, unsigned msg, std::uintptr_t wParam,
+                                      std::intptr_t lParam) {
+  auto it = messageWindows_.find(window);
+  return it != messageWindows_.end() ? it->second->deliver(msg, wParam, lParam) : 0;
+}
+
+std::intptr_t SimBackend::defWindowProc(WindowHandle window, const Message& message) {
+  defaultProcessed_.push_back({window, message.msg, message.wParam, message.lParam, now_});
+  return defaultResult_;
+}
+
+bool SimBackend::notifyIcon(NotifyIconMessage message, const NotifyIconData& data) {
+  const std::vector<Picture>* pictures = iconImages(data.hIcon);
+  ShellCall call{message,
+                 data,
+                 std::string(data.tip()),
+                 pictures != nullptr ? *pictures : std::vector<Picture>{},
+                 now_,
+                 false};
+  const auto key = std::make_pair(data.hWnd, data.uID);
+  const bool there = trayIcons_.count(key) != 0;
+  // As the shell does: an icon is added once, and only an icon that is there changes or goes.
+  if (shellAccepts_ && (message == NotifyIconMessage::Add) != there) {
+    call.accepted = true;
+    if (message == NotifyIconMessage::Delete) {
+      trayIcons_.erase(key);
+    } else {
+      trayIcons_[key] = data;
+    }
+  }
+  shellCalls_.push_back(std::move(call));
+  return shellCalls_.back().accepted;
+}
+
+void SimBackend::mouseOverIcon(WindowHandle window, std::uint32_t id, unsigned mouseMessage) {
+  auto it = trayIcons_.find({window, id});
+  if (it == trayIcons_.end()) return;
+  const NotifyIconData& icon = it->second;
+  if ((icon.uFlags & NotifyIconData::flagMessage) == 0) return;
+  postMessage(icon.hWnd, icon.uCallbackMessage, icon.uID, static_cast<std::intptr_t>(mouseMessage));
+}
+
+void SimBackend::restartShell() {
+  trayIcons_.clear();
+  for (const auto& [handle, window] : messageWindows_) postMessage(handle, taskbarCreated, 0, 0);
 }
 
 }  // namespace zalvek

@@ -4,7 +4,9 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/sim/SimDrives.h"
@@ -56,6 +58,28 @@ class SimBackend : public Backend {
     Millis at;
   };
 
+  // One call to the notification area: a copy of the record as it was handed over, its tip's
+  // bytes, and the pictures behind its icon handle at that moment (none for handle 0).
+  struct ShellCall {
+    NotifyIconMessage message;
+    NotifyIconData data;
+    std::string tip;
+    std::vector<Picture> pictures;
+    Millis at{0};
+    bool accepted = true;
+  };
+
+  struct PostedMessage {
+    WindowHandle window = 0;
+    unsigned msg = 0;
+    std::uintptr_t wParam = 0;
+    std::intptr_t lParam = 0;
+    Millis at{0};
+  };
+
+  // The message the sim's notification area posts to every message window when it comes back.
+  static constexpr unsigned taskbarCreated = 0xC0F1;
+
   SimBackend();
   ~SimBackend() override;
 
@@ -86,6 +110,22 @@ class SimBackend : public Backend {
     dpi_ = dpi;
   }
 
+  // --- message windows, the notification area, the pointer ---
+  // Sends a message to a message window now, as the window system does, and gives its result.
+  std::intptr_t sendMessage(WindowHandle window, unsigned msg, std::uintptr_t wParam = 0,
+                            std::intptr_t lParam = 0);
+  // The shell's report of a mouse message over an icon in the notification area: its callback
+  // message, posted to its window with wParam its id. Nothing for an icon that is not there.
+  void mouseOverIcon(WindowHandle window, std::uint32_t id, unsigned mouseMessage);
+  // The notification area restarts: every icon is gone, and every message window gets
+  // taskbarCreated, posted.
+  void restartShell();
+  // While false, the shell refuses every call (its icons stay as they are).
+  void setShellAccepts(bool accepts) { shellAccepts_ = accepts; }
+  void setCursorPos(std::optional<Point> at) { cursor_ = at; }
+  // What defWindowProc answers, for every message.
+  void setDefaultResult(std::intptr_t result) { defaultResult_ = result; }
+
   // --- records ---
   const std::vector<BoxRecord>& boxes() const { return boxes_; }
   int openBoxes() const { return openBoxes_; }
@@ -100,6 +140,17 @@ class SimBackend : public Backend {
   // When the timer's next tick falls due; only meaningful while it is armed.
   Millis dueAt(const Timer& timer) const;
   bool quitRequested() const { return quit_; }
+  const std::vector<ShellCall>& shellCalls() const { return shellCalls_; }
+  // The icons in the notification area now, by window and id, with the record last applied.
+  const std::map<std::pair<WindowHandle, std::uint32_t>, NotifyIconData>& trayIcons() const {
+    return trayIcons_;
+  }
+  const std::vector<PostedMessage>& postedMessages() const { return postedMessages_; }
+  // The messages that reached the default processing.
+  const std::vector<PostedMessage>& defaultProcessed() const { return defaultProcessed_; }
+  std::size_t liveMessageWindows() const { return messageWindows_.size(); }
+  // When the application's window was made the foreground window.
+  const std::vector<Millis>& foregroundRequests() const { return foregrounds_; }
 
   // --- Backend ---
   std::unique_ptr<ControlPeer> createPeer(Form&) override { return nullptr; }
@@ -119,6 +170,15 @@ class SimBackend : public Backend {
   MenuItem* popupMenu(PopupMenu& menu, Point at) override;
   IconHandle createIcon(const std::vector<Picture>& images) override;
   void destroyIcon(IconHandle handle) override { icons_.erase(handle); }
+  WindowHandle createMessageWindow(MessageWindow& window) override;
+  void destroyMessageWindow(WindowHandle window) override { messageWindows_.erase(window); }
+  bool postMessage(WindowHandle window, unsigned msg, std::uintptr_t wParam,
+                   std::intptr_t lParam) override;
+  std::intptr_t defWindowProc(WindowHandle window, const Message& message) override;
+  bool notifyIcon(NotifyIconMessage message, const NotifyIconData& data) override;
+  unsigned taskbarCreatedMessage() override { return taskbarCreated; }
+  std::optional<Point> cursorPos() override { return cursor_; }
+  void setForegroundWindow() override { foregrounds_.push_back(now_); }
   void beep(unsigned type) override { beeps_.push_back(type); }
   std::string decimalSymbol() override { return decimalSymbol_; }
   DriveQueries& drives() override { return drives_; }
@@ -160,6 +220,16 @@ class SimBackend : public Backend {
   int dpi_ = Form::designDpi;
   bool quit_ = false;
   SimDrives drives_;
+  std::map<WindowHandle, MessageWindow*> messageWindows_;
+  WindowHandle lastWindow_ = 0;
+  std::vector<PostedMessage> postedMessages_;
+  std::vector<PostedMessage> defaultProcessed_;
+  std::intptr_t defaultResult_ = 0;
+  std::map<std::pair<WindowHandle, std::uint32_t>, NotifyIconData> trayIcons_;
+  std::vector<ShellCall> shellCalls_;
+  bool shellAccepts_ = true;
+  std::optional<Point> cursor_ = Point{};
+  std::vector<Millis> foregrounds_;
 };
 
 }  // namespace zalvek

@@ -6,6 +6,8 @@ test makes are seen by the program and by nobody else, and every process started
 the namespace even when the test itself is killed.
 """
 
+import ctypes
+import ctypes.util
 import json
 import os
 import shutil
@@ -15,6 +17,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import traceback
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 INSIDE_MARK = "ZALVEK_E2E_INSIDE"
@@ -218,6 +221,11 @@ class Desktop:
                  timeout=30, interval=0.1)
         return mount_point
 
+    def spawn(self, name, cmd):
+        """Starts a helper of the test (a tray host, ...) on this desktop; it ends with close().
+        Its output goes to <name>.log in the work directory."""
+        return self._spawn(name, cmd)
+
     def run_program(self, program, extra_env=None, name="zalvek"):
         env = dict(self.env)
         env.update(extra_env or {})
@@ -297,6 +305,42 @@ class Desktop:
     def key(self, *keys):
         self.xdotool("key", *keys)
 
+    def close_window(self, window):
+        """Asks a window to close as the window manager does (WM_DELETE_WINDOW), whatever
+        buttons the window let the window manager draw."""
+        x11 = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11"))
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XInternAtom.restype = ctypes.c_ulong
+        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                   ctypes.c_void_p]
+        x11.XFlush.argtypes = x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+        class ClientMessage(ctypes.Structure):
+            _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                        ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                        ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                        ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+        class Event(ctypes.Union):
+            _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+        display = x11.XOpenDisplay(self.display.encode())
+        if not display:
+            raise RuntimeError(f"cannot open display {self.display}")
+        try:
+            event = Event()
+            event.xclient.type = 33  # ClientMessage
+            event.xclient.window = int(window, 0) if isinstance(window, str) else window
+            event.xclient.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+            event.xclient.format = 32
+            event.xclient.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+            x11.XSendEvent(display, event.xclient.window, 0, 0, ctypes.byref(event))
+            x11.XFlush(display)
+        finally:
+            x11.XCloseDisplay(display)
+
     # --- ending ---
 
     def program_alive(self):
@@ -307,6 +351,17 @@ class Desktop:
             with open(self.log_path, errors="replace") as f:
                 return f.read()[-4000:]
         return ""
+
+    def report_failure(self, out, name):
+        """After a failed case: the traceback, a screenshot e2e-<name>-failed.png in `out`, and
+        the end of the program's output."""
+        traceback.print_exc()
+        if self.display:
+            try:
+                print("screenshot:", self.screenshot(os.path.join(out, f"e2e-{name}-failed.png")))
+            except Exception:
+                pass
+        print("--- program output ---\n" + self.program_log())
 
     def close(self):
         for name, proc in reversed(self.procs):

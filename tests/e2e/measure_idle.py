@@ -5,8 +5,11 @@ and the context switches of all its threads (the scheduler's count of every time
 and was woken, or was preempted).
 
 Usage: measure_idle.py --program build/dev/app/zalvek --minimal build/dev/tests/e2e/zalvek_minimal_window
-       [--seconds 60]
-Prints one line per program and a breakdown of wake-ups by thread.
+       [--seconds 60] [--tray]
+Prints one line per program and a breakdown of wake-ups by thread. With --tray, the program is
+measured twice more: its icon docked in an XEmbed tray host (trayer), and its icon registered
+with a StatusNotifierWatcher (the end-to-end tests' own); without it, no notification area runs
+and the icon shows nowhere.
 """
 
 import argparse
@@ -19,6 +22,13 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from e2e_session import Desktop, wait_for  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TRAY_HOSTS = {
+    "trayer": ["trayer", "--edge", "top", "--align", "left", "--widthtype", "request",
+               "--height", "32", "--heighttype", "pixel"],
+    "sni": [sys.executable, os.path.join(HERE, "sni_watcher.py")],
+}
 
 
 def status_field(path, field):
@@ -45,7 +55,10 @@ def switches(pid):
     return counts
 
 
-def measure(desktop, program, name, seconds):
+def measure(desktop, program, name, seconds, tray_host=None):
+    host = desktop.spawn(f"{name}-host", TRAY_HOSTS[tray_host]) if tray_host else None
+    if host is not None:
+        time.sleep(2)  # the notification area is there before the program starts
     proc = desktop.run_program(program, {"LANG": "C.UTF-8"}, name=name)
     wait_for(f"{name}'s window", lambda: subprocess.run(
         ["xdotool", "search", "--onlyvisible", "--pid", str(proc.pid)], env=desktop.env,
@@ -72,6 +85,9 @@ def measure(desktop, program, name, seconds):
     total = sum(per_thread.values()) * 60.0 / elapsed
     proc.terminate()
     proc.wait(timeout=30)
+    if host is not None:
+        host.terminate()
+        host.wait(timeout=30)
     # From the first burst to the last, so that a pass at either edge of the minute does not
     # count as a thirteenth.
     if len(bursts) >= 2:
@@ -86,6 +102,8 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--minimal", required=True)
     parser.add_argument("--seconds", type=float, default=60)
+    parser.add_argument("--tray", action="store_true",
+                        help="measure the program with each kind of notification area too")
     args = parser.parse_args()
 
     workdir = tempfile.mkdtemp(prefix="zalvek-measure-")
@@ -93,15 +111,24 @@ def main():
     try:
         desktop.start()
         results = {}
-        for name, program in (("minimal Qt window", args.minimal), ("zalvek", args.program)):
-            results[name] = measure(desktop, os.path.abspath(program), name.replace(" ", "-"),
-                                    args.seconds)
+        runs = [("minimal Qt window", args.minimal, None), ("zalvek", args.program, None)]
+        if args.tray:
+            runs += [("zalvek, XEmbed tray", args.program, "trayer"),
+                     ("zalvek, SNI watcher", args.program, "sni")]
+        for name, program, tray_host in runs:
+            results[name] = measure(desktop, os.path.abspath(program),
+                                    name.replace(" ", "-").replace(",", ""), args.seconds,
+                                    tray_host)
         for name, (rss, bursts, switched, threads) in results.items():
             detail = ", ".join(f"{t} {n:.0f}" for t, n in sorted(threads.items()) if n >= 0.5)
-            print(f"{name:18s} resident {rss / 1024:6.1f} MiB   wakes up {bursts:4.1f} times/min"
+            print(f"{name:20s} resident {rss / 1024:6.1f} MiB   wakes up {bursts:4.1f} times/min"
                   f"   context switches {switched:5.0f}/min ({detail or 'none'})")
         extra = results["zalvek"][0] - results["minimal Qt window"][0]
         print(f"zalvek uses {extra / 1024:.1f} MiB more than the minimal Qt window")
+        for name in results:
+            if name.startswith("zalvek, "):
+                extra = results[name][0] - results["zalvek"][0]
+                print(f"{name} uses {extra / 1024:.1f} MiB more than zalvek with no tray")
     finally:
         desktop.close()
     return 0

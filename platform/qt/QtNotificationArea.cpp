@@ -1,0 +1,116 @@
+#include "platform/qt/QtNotificationArea.h"
+
+#include <QPixmap>
+
+#include "platform/qt/QtText.h"
+#include "toolkit/Message.h"
+#include "toolkit/Windows1252.h"
+
+namespace zalvek {
+namespace {
+
+QIcon transparentIcon() {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  return QIcon(pixmap);
+}
+
+}  // namespace
+
+QtNotificationArea::QtNotificationArea(IconLookup icons, Poster post,
+                                       std::function<void()> hostAppeared)
+    : iconOf_(std::move(icons)),
+      post_(std::move(post)),
+      empty_(transparentIcon()),
+      hostWatch_(std::move(hostAppeared)) {}
+
+QtNotificationArea::~QtNotificationArea() = default;
+
+QSystemTrayIcon* QtNotificationArea::icon(WindowHandle window, std::uint32_t id) const {
+  auto it = icons_.find({window, id});
+  return it != icons_.end() ? it->second.tray.get() : nullptr;
+}
+
+bool QtNotificationArea::notify(NotifyIconMessage message, const NotifyIconData& data) {
+  const Key key{data.hWnd, data.uID};
+  auto it = icons_.find(key);
+  switch (message) {
+    case NotifyIconMessage::Add: {
+      if (it == icons_.end()) {
+        it = icons_.emplace(key, Shown{std::make_unique<QSystemTrayIcon>(), {}}).first;
+        // Never setContextMenu: Qt would open that menu by itself; the component opens its own.
+        QObject::connect(
+            it->second.tray.get(), &QSystemTrayIcon::activated,
+            [this, key](QSystemTrayIcon::ActivationReason reason) { activated(key, reason); });
+      } else {
+        // An add for an icon already shown comes when the notification area has come back: the
+        // icon is put into it anew (Qt may already have done so; once more does no harm).
+        it->second.tray->hide();
+      }
+      apply(it->second, data);
+      it->second.tray->show();
+      return true;
+    }
+    case NotifyIconMessage::Modify:
+      if (it == icons_.end()) return false;
+      apply(it->second, data);
+      return true;
+    case NotifyIconMessage::Delete:
+      if (it == icons_.end()) return false;
+      it->second.tray->hide();
+      icons_.erase(it);
+      return true;
+  }
+  return false;
+}
+
+void QtNotificationArea::apply(Shown& shown, const NotifyIconData& data) {
+  // As the shell does, each part changes only when its flag says it holds.
+  if (data.uFlags & NotifyIconData::flagMessage) {
+    shown.data.uFlags |= NotifyIconData::flagMessage;
+    shown.data.uCallbackMessage = data.uCallbackMessage;
+  }
+  if (data.uFlags & NotifyIconData::flagIcon) {
+    const QIcon icon = data.hIcon != 0 ? iconOf_(data.hIcon) : QIcon();
+    shown.tray->setIcon(icon.isNull() ? empty_ : icon);
+  }
+  if (data.uFlags & NotifyIconData::flagTip) {
+    shown.tray->setToolTip(toQString(fromWindows1252(data.tip())));
+  }
+  shown.data.hWnd = data.hWnd;
+  shown.data.uID = data.uID;
+}
+
+void QtNotificationArea::activated(const Key& key, QSystemTrayIcon::ActivationReason reason) {
+  auto it = icons_.find(key);
+  if (it == icons_.end()) return;
+  const NotifyIconData& d = it->second.data;
+  if ((d.uFlags & NotifyIconData::flagMessage) == 0) return;
+  // Qt reports what the tray host tells, not the shell's press and release messages:
+  // - a click as one activation (on the press, over XEmbed), which stands for the release
+  //   (WM_LBUTTONUP) the component acts on;
+  // - a double click as a click and then a double click, where the shell sends press, release,
+  //   double click, release: the component sees OnClick, OnDblClick, without the second OnClick;
+  // - the context request (a right press over XEmbed, the host's ContextMenu call over D-Bus)
+  //   as the right button's release, on which the component opens its menu.
+  unsigned mouse = 0;
+  switch (reason) {
+    case QSystemTrayIcon::Trigger:
+      mouse = wm::leftButtonUp;
+      break;
+    case QSystemTrayIcon::DoubleClick:
+      mouse = wm::leftButtonDoubleClick;
+      break;
+    case QSystemTrayIcon::Context:
+      mouse = wm::rightButtonUp;
+      break;
+    case QSystemTrayIcon::MiddleClick:
+      mouse = wm::middleButtonUp;
+      break;
+    case QSystemTrayIcon::Unknown:
+      return;
+  }
+  post_(d.hWnd, d.uCallbackMessage, d.uID, static_cast<std::intptr_t>(mouse));
+}
+
+}  // namespace zalvek
