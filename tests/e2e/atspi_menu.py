@@ -24,10 +24,10 @@ def describe(menu):
     for i in range(menu.get_child_count()):
         child = menu.get_child_at_index(i)
         if child is not None:
-            r = child.get_extents(Atspi.CoordType.SCREEN)
+            e = child.get_extents(Atspi.CoordType.SCREEN)
             items.append({"name": child.get_name(), "role": child.get_role_name(),
                           "checked": child.get_state_set().contains(Atspi.StateType.CHECKED),
-                          "extents": [r.x, r.y, r.width, r.height]})
+                          "extents": [e.x, e.y, e.width, e.height]})
     return {"extents": [r.x, r.y, r.width, r.height], "role": menu.get_role_name(),
             "items": items}
 
