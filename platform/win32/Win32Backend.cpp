@@ -9,6 +9,7 @@
 #include "platform/win32/Win32FormPeer.h"
 #include "platform/win32/Win32LabelPeer.h"
 #include "platform/win32/Win32MessageBox.h"
+#include "platform/win32/Win32PopupMenu.h"
 #include "platform/win32/Win32ProgressBarPeer.h"
 #include "platform/win32/Win32StartRequest.h"
 #include "platform/win32/Win32Text.h"
@@ -25,7 +26,18 @@ constexpr UINT kShowPending = WM_APP + 1;
 }  // namespace
 
 Win32Backend::Win32Backend(DriveQueries& drives, std::function<std::string()> decimalSymbol)
-    : drives_(drives), decimalSymbol_(std::move(decimalSymbol)) {
+    : drives_(drives),
+      decimalSymbol_(std::move(decimalSymbol)),
+      messageWindows_([this](const std::function<void()>& deliver) {
+        if (app_ != nullptr) {
+          app_->dispatch(deliver);
+        } else {
+          deliver();
+        }
+      }),
+      // The notification area shows small icons: the image drawn for that size.
+      notificationArea_(
+          [this](IconHandle icon) { return icons_.icon(icon, GetSystemMetrics(SM_CXSMICON)); }) {
   INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_PROGRESS_CLASS | ICC_BAR_CLASSES};
   InitCommonControlsEx(&icc);
   // A top-level window, though never shown: broadcasts (WM_SETTINGCHANGE, WM_ENDSESSION) reach
@@ -139,6 +151,28 @@ MessageBoxResult Win32Backend::messageBox(const MessageBoxRequest& request) {
       MessageBoxW(owner, toWide(request.text).c_str(), toWide(request.caption).c_str(), type);
   --modalDepth_;
   return messageBoxResult(answer, request.buttons);
+}
+
+MenuItem* Win32Backend::popupMenu(PopupMenu& menu, Point at) {
+  // The hidden window owns the menu: it is there whether the main window is shown or not, and
+  // it is the window a menu opened from the notification area brings to the foreground.
+  return trackWin32PopupMenu(menu, at, window_);
+}
+
+WindowHandle Win32Backend::createMessageWindow(MessageWindow& window) {
+  return messageWindows_.create(window);
+}
+
+std::optional<Point> Win32Backend::cursorPos() {
+  POINT p{};
+  if (!GetCursorPos(&p)) return std::nullopt;  // no desktop to read it from (a locked session)
+  return Point{p.x, p.y};
+}
+
+void Win32Backend::setForegroundWindow() {
+  // The hidden window stands for the application: it owns the popup menus, so a menu opened
+  // from the notification area closes when the user clicks elsewhere.
+  SetForegroundWindow(window_);
 }
 
 void Win32Backend::beep(unsigned type) {

@@ -4,10 +4,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/win32/Win32Fonts.h"
+#include "platform/win32/Win32Icons.h"
+#include "platform/win32/Win32MessageWindows.h"
+#include "platform/win32/Win32NotificationArea.h"
 #include "platform/win32/Win32Timers.h"
 #include "platform/win32/Win32Window.h"
 #include "toolkit/Backend.h"
@@ -17,9 +21,10 @@ namespace zalvek {
 class Win32ControlPeer;
 
 // The Windows backend: a window or common control for each control, a GetMessage loop, SetTimer
-// timers and MessageBoxW boxes. A hidden top-level window of its own takes the timers' messages
-// and the system's broadcasts (regional settings changed, end of the session). The drive queries
-// and the decimal symbol come from outside, as on the other desktops.
+// timers, MessageBoxW boxes, TrackPopupMenu menus, hidden message windows and the notification
+// area through Shell_NotifyIconA. A hidden top-level window of its own takes
+// the timers' messages and the system's broadcasts (regional settings changed, end of the session).
+// The drive queries and the decimal symbol come from outside, as on the other desktops.
 class Win32Backend : public Backend, private Win32Window {
  public:
   Win32Backend(DriveQueries& drives, std::function<std::string()> decimalSymbol);
@@ -45,6 +50,30 @@ class Win32Backend : public Backend, private Win32Window {
   void stopTimer(Timer& timer) override;
 
   MessageBoxResult messageBox(const MessageBoxRequest& request) override;
+  MenuItem* popupMenu(PopupMenu& menu, Point at) override;
+  IconHandle createIcon(const std::vector<Picture>& images) override {
+    return icons_.create(images);
+  }
+  void destroyIcon(IconHandle handle) override { icons_.destroy(handle); }
+
+  WindowHandle createMessageWindow(MessageWindow& window) override;
+  void destroyMessageWindow(WindowHandle window) override { messageWindows_.destroy(window); }
+  bool postMessage(WindowHandle window, unsigned msg, std::uintptr_t wParam,
+                   std::intptr_t lParam) override {
+    return messageWindows_.post(window, msg, wParam, lParam);
+  }
+  std::intptr_t defWindowProc(WindowHandle window, const Message& message) override {
+    return messageWindows_.defaultProc(window, message);
+  }
+
+  bool notifyIcon(NotifyIconMessage message, const NotifyIconData& data) override {
+    return notificationArea_.notify(message, data);
+  }
+  unsigned taskbarCreatedMessage() override {
+    return Win32NotificationArea::taskbarCreatedMessage();
+  }
+  std::optional<Point> cursorPos() override;
+  void setForegroundWindow() override;
   // The task bar's notification area is part of every Windows desktop.
   bool notificationAreaAvailable() override { return true; }
   void beep(unsigned type) override;
@@ -57,6 +86,7 @@ class Win32Backend : public Backend, private Win32Window {
 
   // --- for the peers ---
   Win32Fonts& fonts() { return fonts_; }
+  const Win32Icons& icons() const { return icons_; }
   // A peer's changes reach the screen once the loop has nothing else to do: a pass resets every
   // row and writes it anew without returning to the loop, and only what a row holds at the end
   // needs showing. The peer's showPending() runs then, once however often it asked.
@@ -80,6 +110,9 @@ class Win32Backend : public Backend, private Win32Window {
   HWND window_ = nullptr;
   std::unique_ptr<Win32Timers> timers_;
   Win32Fonts fonts_;
+  Win32Icons icons_;
+  Win32MessageWindows messageWindows_;
+  Win32NotificationArea notificationArea_;
   std::vector<Win32ControlPeer*> pending_;
   bool showPosted_ = false;
   int modalDepth_ = 0;  // message boxes open

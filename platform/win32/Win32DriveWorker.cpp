@@ -26,7 +26,8 @@ void Win32DriveWorker::kernelQueries(Query query, const std::string& rootPath, A
       break;
     }
     case Query::Type:
-      answer.type = GetDriveTypeA(rootPath.c_str());
+      // The kernel's codes are DriveKind's; one it may add later is carried as it is.
+      answer.type = static_cast<DriveKind>(GetDriveTypeA(rootPath.c_str()));
       break;
     case Query::Label: {
       // The W function, so that a label outside the ANSI code page reads right; the result is

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/win32/Win32DriveKinds.h"
+#include "toolkit/DriveQueries.h"
 
 namespace zalvek {
 
@@ -23,7 +23,7 @@ class Win32DriveWorker {
   struct Answer {
     bool freeSpaceFound = false;
     ClusterCounts counts;
-    unsigned type = DRIVE_UNKNOWN;
+    DriveKind type = DriveKind::Unknown;
     std::string label;  // UTF-8
   };
 

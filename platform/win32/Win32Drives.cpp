@@ -20,27 +20,15 @@ const Win32DriveWorker::Answer* Win32Drives::ask(std::string_view rootPath,
   return worker.ask(query, deadlineMs_) ? &worker.answer() : nullptr;
 }
 
-std::optional<ClusterCounts> Win32Drives::diskFreeSpace(std::string_view rootPath) {
+std::optional<ClusterCounts> Win32Drives::getDiskFreeSpace(std::string_view rootPath) {
   const auto* answer = ask(rootPath, Win32DriveWorker::Query::FreeSpace);
   if (answer == nullptr || !answer->freeSpaceFound) return std::nullopt;
   return answer->counts;
 }
 
-bool Win32Drives::getDiskFreeSpace(std::string_view rootPath, std::uint32_t& sectorsPerCluster,
-                                   std::uint32_t& bytesPerSector, std::uint32_t& freeClusters,
-                                   std::uint32_t& totalClusters) {
-  const std::optional<ClusterCounts> counts = diskFreeSpace(rootPath);
-  if (!counts) return false;
-  sectorsPerCluster = counts->sectorsPerCluster;
-  bytesPerSector = counts->bytesPerSector;
-  freeClusters = counts->freeClusters;
-  totalClusters = counts->totalClusters;
-  return true;
-}
-
-unsigned Win32Drives::getDriveType(std::string_view rootPath) {
+DriveKind Win32Drives::getDriveType(std::string_view rootPath) {
   const auto* answer = ask(rootPath, Win32DriveWorker::Query::Type);
-  return answer != nullptr ? answer->type : DRIVE_UNKNOWN;
+  return answer != nullptr ? answer->type : DriveKind::Unknown;
 }
 
 std::string Win32Drives::getVolumeLabel(std::string_view rootPath) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/win32/Win32DriveKinds.h"
 #include "platform/win32/Win32DriveWorker.h"
+#include "toolkit/DriveQueries.h"
 
 namespace zalvek {
 
@@ -28,12 +28,8 @@ class Win32Drives : public DriveQueries {
   Win32Drives(const Win32Drives&) = delete;
   Win32Drives& operator=(const Win32Drives&) = delete;
 
-  std::optional<ClusterCounts> diskFreeSpace(std::string_view rootPath);
-
-  bool getDiskFreeSpace(std::string_view rootPath, std::uint32_t& sectorsPerCluster,
-                        std::uint32_t& bytesPerSector, std::uint32_t& freeClusters,
-                        std::uint32_t& totalClusters) override;
-  unsigned getDriveType(std::string_view rootPath) override;
+  std::optional<ClusterCounts> getDiskFreeSpace(std::string_view rootPath) override;
+  DriveKind getDriveType(std::string_view rootPath) override;
   std::string getVolumeLabel(std::string_view rootPath) override;
 
  private:

@@ -36,6 +36,7 @@ Win32FormPeer::Win32FormPeer(Win32Backend& backend, Form& form)
                               WS_CHILD | WS_VISIBLE, L"", 0, 0, 0, 0, viewport_);
   attach(hwnd);
   layoutViewport();
+  if (!form_.icon().empty()) applyIcon();
 }
 
 Win32FormPeer::~Win32FormPeer() = default;
@@ -63,6 +64,9 @@ void Win32FormPeer::changed(Property what) {
       break;
     case Property::WindowState:
       if (form_.visible()) applyVisible();
+      break;
+    case Property::Icon:
+      applyIcon();
       break;
     default:
       Win32ControlPeer::changed(what);
@@ -95,6 +99,18 @@ void Win32FormPeer::applyVisible() {
 void Win32FormPeer::applyStayOnTop() {
   SetWindowPos(hwnd_, form_.stayOnTop() ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void Win32FormPeer::applyIcon() {
+  // The big icon is what the task bar and Alt+Tab show, the small one the caption's (none here:
+  // the window has no system menu). Each gets the form's image nearest its size; no icon gives
+  // the window its class's icon back, the program's MAINICON.
+  const IconHandle handle = form_.icon().handle();
+  const Win32Icons& icons = backend_.icons();
+  HICON bigIcon = icons.icon(handle, GetSystemMetrics(SM_CXICON));
+  HICON smallIcon = icons.icon(handle, GetSystemMetrics(SM_CXSMICON));
+  SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon));
+  SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
 }
 
 void Win32FormPeer::layoutViewport() {

@@ -33,6 +33,7 @@ class Win32FormPeer : public Win32ControlPeer, private Win32Window {
   void applyBounds() override;
   void applyVisible() override;
   void applyStayOnTop();
+  void applyIcon();
   void layoutViewport();
   void fitPage();
   void updateScrollBars();

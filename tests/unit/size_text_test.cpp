@@ -80,7 +80,7 @@ DecimalFigure decimalFigure(std::int64_t count) {
   const bool megabytes = count <= 1'000'000'000;
   const Uint128 numerator = static_cast<Uint128>(count) * (megabytes ? 19U : 93U);
   const Uint128 denominator = megabytes ? 2000U : 10'000'000U;
-  const auto whole = static_cast<std::int64_t>(numerator / denominator);
+  const auto whole = static_cast<std::int64_t>(static_cast<std::uint64_t>(numerator / denominator));
   const Uint128 twiceRest = 2 * (numerator % denominator);
   return {whole + (twiceRest > denominator ? 1 : 0), twiceRest == denominator};
 }

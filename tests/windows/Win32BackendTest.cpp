@@ -1,7 +1,7 @@
 // The message loop's rules on the real one: ticks only when nothing else waits, no pile-up,
 // ticks inside a message box, and the system's broadcasts.
 
-#include "platform/win32/Win32DriveKinds.h"
+#include <windows.h>
 //
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The drive queries against Wine's own drives, and the deadline that keeps a stuck drive from
 // holding the window.
 
-#include "platform/win32/Win32DriveKinds.h"
+#include <windows.h>
 //
 #include <gtest/gtest.h>
 
@@ -18,12 +18,12 @@ TEST(Win32Drives, AnswersAsTheKernelDoesForAPresentDrive) {
   Win32Drives drives;
   DWORD spc = 0, bps = 0, free = 0, total = 0;
   ASSERT_TRUE(GetDiskFreeSpaceA("C:\\", &spc, &bps, &free, &total));
-  const std::optional<ClusterCounts> counts = drives.diskFreeSpace("C:\\");
+  const std::optional<ClusterCounts> counts = drives.getDiskFreeSpace("C:\\");
   ASSERT_TRUE(counts.has_value());
   EXPECT_EQ(counts->sectorsPerCluster, spc);
   EXPECT_EQ(counts->bytesPerSector, bps);
   EXPECT_EQ(counts->totalClusters, total);  // the free count moves with the machine's files
-  EXPECT_EQ(drives.getDriveType("C:\\"), GetDriveTypeA("C:\\"));
+  EXPECT_EQ(drives.getDriveType("C:\\"), static_cast<DriveKind>(GetDriveTypeA("C:\\")));
 
   wchar_t label[256] = {};
   GetVolumeInformationW(L"C:\\", label, 256, nullptr, nullptr, nullptr, nullptr, 0);
@@ -33,11 +33,8 @@ TEST(Win32Drives, AnswersAsTheKernelDoesForAPresentDrive) {
 TEST(Win32Drives, ALetterWithNothingBehindItReadsAbsent) {
   // The test prefix maps C: and Z: only; Q: has no drive.
   Win32Drives drives;
-  EXPECT_FALSE(drives.diskFreeSpace("Q:\\").has_value());
-  std::uint32_t a = 7, b = 7, c = 7, d = 7;
-  EXPECT_FALSE(drives.getDiskFreeSpace("Q:\\", a, b, c, d));
-  EXPECT_EQ((ClusterCounts{a, b, c, d}), (ClusterCounts{7, 7, 7, 7}));  // left as they were
-  EXPECT_EQ(drives.getDriveType("Q:\\"), DRIVE_NO_ROOT_DIR);
+  EXPECT_FALSE(drives.getDiskFreeSpace("Q:\\").has_value());
+  EXPECT_EQ(drives.getDriveType("Q:\\"), DriveKind::NoRootDir);
   EXPECT_EQ(drives.getVolumeLabel("Q:\\"), "");
 }
 
@@ -54,7 +51,7 @@ struct HeldDrive {
       if (root == "N:\\") WaitForSingleObject(release, INFINITE);
       answer.freeSpaceFound = true;
       answer.counts = {8, 512, 100, 1000};
-      answer.type = DRIVE_REMOTE;
+      answer.type = DriveKind::Remote;
       answer.label = query == Win32DriveWorker::Query::Label ? "PARTAGE" : "";
     };
   }
@@ -65,22 +62,22 @@ TEST(Win32Drives, ALateDriveReadsAbsentAndGetsNoNewCallWhileStuck) {
   Win32Drives drives(std::chrono::milliseconds(50), held.call());
 
   const DWORD start = GetTickCount();
-  EXPECT_FALSE(drives.diskFreeSpace("N:\\").has_value());
+  EXPECT_FALSE(drives.getDiskFreeSpace("N:\\").has_value());
   EXPECT_GE(GetTickCount() - start, 40u);  // it waited about the deadline, no longer
   EXPECT_LT(GetTickCount() - start, 2000u);
-  EXPECT_EQ(drives.getDriveType("N:\\"), DRIVE_UNKNOWN);
+  EXPECT_EQ(drives.getDriveType("N:\\"), DriveKind::Unknown);
   EXPECT_EQ(drives.getVolumeLabel("N:\\"), "");
   EXPECT_EQ(held.calls, 1);  // the stuck query blocks the drive: nothing new was started
 
   // Other drives answer meanwhile, each on its own thread.
-  EXPECT_EQ(drives.getDriveType("M:\\"), DRIVE_REMOTE);
+  EXPECT_EQ(drives.getDriveType("M:\\"), DriveKind::Remote);
   EXPECT_EQ(drives.getVolumeLabel("M:\\"), "PARTAGE");
 
   // Once the query returns, the drive answers again.
   SetEvent(held.release);
   Sleep(100);
-  ASSERT_TRUE(drives.diskFreeSpace("N:\\").has_value());
-  EXPECT_EQ(drives.diskFreeSpace("N:\\")->freeClusters, 100u);
+  ASSERT_TRUE(drives.getDiskFreeSpace("N:\\").has_value());
+  EXPECT_EQ(drives.getDiskFreeSpace("N:\\")->freeClusters, 100u);
 }
 
 TEST(Win32Drives, AWorkerStuckAtTheEndIsLetGoWithoutWaiting) {
@@ -88,7 +85,7 @@ TEST(Win32Drives, AWorkerStuckAtTheEndIsLetGoWithoutWaiting) {
   const DWORD start = GetTickCount();
   {
     Win32Drives drives(std::chrono::milliseconds(20), held.call());
-    EXPECT_FALSE(drives.diskFreeSpace("N:\\").has_value());
+    EXPECT_FALSE(drives.getDiskFreeSpace("N:\\").has_value());
   }
   EXPECT_LT(GetTickCount() - start, 2000u);
   SetEvent(held.release);  // the thread finishes on its own, on state it shares

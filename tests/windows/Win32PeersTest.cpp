@@ -2,7 +2,7 @@
 // show against what the controls hold, read back as a user's tools would (window texts,
 // control messages, pixels).
 
-#include "platform/win32/Win32DriveKinds.h"
+#include <windows.h>
 //
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -15,6 +15,8 @@
 #include "platform/win32/Win32ControlPeer.h"
 #include "platform/win32/Win32ProgressBarPeer.h"
 #include "platform/win32/Win32Text.h"
+#include "resources/pictures/Pictures.h"
+#include "tests/windows/Win32IconPixels.h"
 #include "tests/windows/Win32Pump.h"
 #include "toolkit/Application.h"
 #include "toolkit/CheckBox.h"
@@ -28,6 +30,7 @@ namespace zalvek {
 namespace {
 
 using test::dropQuit;
+using test::pixelsOffPicture;
 using test::pumpFor;
 
 // The whole program on the Win32 backend, its drives scripted; the window is shown and the
@@ -35,8 +38,8 @@ using test::pumpFor;
 class Win32Program : public ::testing::Test {
  protected:
   void SetUp() override {
-    drives.set('C', {8, 512, 1269531, 4882812}, DRIVE_FIXED, "DATA");
-    drives.set('D', {8, 512, 100, 1000}, DRIVE_REMOTE, "PARTAGE");
+    drives.set('C', {8, 512, 1269531, 4882812}, DriveKind::Fixed, "DATA");
+    drives.set('D', {8, 512, 100, 1000}, DriveKind::Remote, "PARTAGE");
     app.setTitle("ZALVEK");
     form = new TForm1(app);
     form->show();
@@ -210,6 +213,31 @@ TEST_F(Win32Program, AWindowMadeSmallerScrollsItsRowsAboveTheToolBar) {
   GetClientRect(viewport, &view);
   EXPECT_EQ(at.bottom, view.bottom);  // the last row just in view
   EXPECT_EQ(at.right, view.right);
+}
+
+TEST_F(Win32Program, TheWindowsIconShowsTheAlertPictureWhileADriveAlerts) {
+  HWND hwnd = handleOf(form);
+  const auto iconOf = [&](WPARAM which) {
+    return reinterpret_cast<HICON>(SendMessageW(hwnd, WM_GETICON, which, 0));
+  };
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  // No drive alerts after the first pass: the normal picture, for the big and the small icon.
+  for (WPARAM which : {ICON_BIG, ICON_SMALL}) {
+    ASSERT_NE(iconOf(which), nullptr);
+    EXPECT_EQ(pixelsOffPicture(iconOf(which), pictures::imageListPicture(0), face), 0);
+  }
+  drives.set('E', {8, 512, 40, 1000}, DriveKind::Fixed, "PLEIN");  // 4% free
+  pumpFor(backend, 5300);                                          // the next pass
+  for (WPARAM which : {ICON_BIG, ICON_SMALL}) {
+    ASSERT_NE(iconOf(which), nullptr);
+    EXPECT_EQ(pixelsOffPicture(iconOf(which), pictures::imageListPicture(1), face), 0);
+  }
+  HWND bar = handleOf(form->rows.bar(5));
+  RECT client{};
+  GetClientRect(bar, &client);
+  UpdateWindow(bar);
+  const RECT empty = Win32ProgressBarPeer::emptyPart(client, 0, 100, form->rows.bar(5)->position());
+  EXPECT_EQ(pixel(bar, empty.right - 1, client.bottom / 2), RGB(255, 0, 0));
 }
 
 TEST_F(Win32Program, ACloseRequestEndsTheProgram) {
