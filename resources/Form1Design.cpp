@@ -141,16 +141,20 @@ FormDesign makeDesign() {
   menu.kind = Kind::PopupMenu;
   menu.name = "PopupMenu1";
   items.push_back(menu);
-  // The commands' handlers are bound by the window when it has them.
+  f.popupMenu = "PopupMenu1";
   const struct {
     const char* name;
     const char* caption;
     bool checked;
     bool isDefault;
+    const char* onClick;
   } menuItems[] = {
-      {"Restaurer1", "Restaurer", false, false}, {"Rduire1", "Réduire", false, false},
-      {"Activer1", "Activer", true, true},       {"N1", "", false, false},
-      {"Quitter1", "&Quitter", false, false},    {"Aproposde1", "A propos de...", false, false},
+      {"Restaurer1", "Restaurer", false, false, "Restaurer1Click"},
+      {"Rduire1", "Réduire", false, false, "Rduire1Click"},
+      {"Activer1", "Activer", true, true, "Activer1Click"},
+      {"N1", "", false, false, ""},
+      {"Quitter1", "&Quitter", false, false, "Quitter1Click"},
+      {"Aproposde1", "A propos de...", false, false, "Aproposde1Click"},
   };
   for (const auto& m : menuItems) {
     DesignItem d;
@@ -160,6 +164,7 @@ FormDesign makeDesign() {
     d.text = m.caption;
     d.checked = m.checked;
     d.isDefault = m.isDefault;
+    d.onEvent = m.onClick;
     items.push_back(d);
   }
 

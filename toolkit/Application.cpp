@@ -1,6 +1,7 @@
 #include "toolkit/Application.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "toolkit/Backend.h"
 #include "toolkit/Form.h"
@@ -42,7 +43,24 @@ int Application::run() {
     }
   }
   if (!terminated_) backend_.run();
+  if (terminated_) shutdown(0);
   return 0;
+}
+
+void Application::shutdown(int exitCode) {
+  // Newest first: the main window goes with its timer (no pass runs after this) and its tray
+  // icon (which leaves the notification area).
+  destroyComponents();
+  backend_.exitProcess(exitCode);
+  std::abort();  // the compiler does not carry [[noreturn]] through a virtual call
+}
+
+void Application::restore() {
+  if (!minimized_) return;
+  minimized_ = false;
+  if (mainForm_ == nullptr) return;
+  mainForm_->setWindowState(WindowState::Normal);
+  mainForm_->show();
 }
 
 void Application::terminate() {

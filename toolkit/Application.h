@@ -32,12 +32,23 @@ class Application : public Component {
   void formDestroyed(Form& form);
 
   // Shows the main window (unless the start request is minimized) and runs the message loop
-  // until terminate(). Returns the exit code.
+  // until terminate(); the program then ends through shutdown(). Returns only on a backend whose
+  // loop a test steps itself.
   int run();
   void terminate();
   bool terminated() const { return terminated_; }
   void processMessages();
+
+  // The one way the program ends, whichever way it is ended (its quit command, a close request,
+  // the end of the session): every component the application owns is destroyed, the main
+  // window with all of its own, then the platform ends the process with the exit code. Never
+  // returns, so it may run from inside any handler or nested loop.
+  [[noreturn]] void shutdown(int exitCode = 0);
+
+  // After a minimized start the application stands as a task-bar entry with no window shown.
   bool minimized() const { return minimized_; }
+  // The task-bar entry restored: the main window is shown (and so laid out) in its normal state.
+  void restore();
 
   // Runs an event handler or a message of the loop. This is the one place where a fault that
   // escapes a handler is caught: it is shown in the error box and the program goes on. Events

@@ -56,6 +56,9 @@ class Backend {
   virtual void quit() = 0;
   virtual void processMessages() = 0;
   virtual StartRequest startRequest() = 0;
+  // Ends the process with the exit code; the application has destroyed its components by then.
+  // Never returns: the handler and the loops below it are not resumed.
+  [[noreturn]] virtual void exitProcess(int exitCode) = 0;
 
   // Timers: ticks are handed out by the rules of TickScheduler (only when the loop is idle, no
   // pile-up). startTimer() arms (or re-arms) from now and returns false when no timer is left.
@@ -64,6 +67,10 @@ class Backend {
 
   // A modal message box; its own message loop keeps handing out ticks until it is closed.
   virtual MessageBoxResult messageBox(const MessageBoxRequest& request) = 0;
+
+  // Whether the desktop has a notification area that the program's icon can live in; without
+  // one, a hidden window could not be brought back.
+  virtual bool notificationAreaAvailable() = 0;
 
   // A popup menu at a screen position; its own loop keeps handing out ticks while it is open.
   // Returns the item the user chose, or nullptr when the menu was closed without a choice.

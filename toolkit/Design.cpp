@@ -125,6 +125,11 @@ void loadDesign(Form& form, const FormDesign& design, const HandlerMap& handlers
   form.setOnShow(designHandler(handlers, design.onShow));
   form.setIconImages(design.icon);
   for (const DesignItem& item : design.items) createItem(form, item, handlers, classes);
+  if (!design.popupMenu.empty()) {
+    auto* menu = dynamic_cast<PopupMenu*>(form.findComponent(design.popupMenu));
+    if (menu == nullptr) throw Fault("Menu inconnu : " + design.popupMenu);
+    form.setPopupMenu(menu);
+  }
 }
 
 }  // namespace zalvek

@@ -73,6 +73,7 @@ struct FormDesign {
   bool stayOnTop = false;
   Font font;
   std::string onShow;
+  std::string popupMenu;  // the window's menu, one of its items
   std::vector<Picture> icon;  // the window's icon, all its sizes
   std::vector<DesignItem> items;
 };

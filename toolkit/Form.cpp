@@ -1,9 +1,11 @@
 #include "toolkit/Form.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "toolkit/Application.h"
 #include "toolkit/Backend.h"
+#include "toolkit/PopupMenu.h"
 
 namespace zalvek {
 namespace {
@@ -79,13 +81,15 @@ void Form::setVisible(bool visible) {
 }
 
 void Form::frameChangedByPeer(FrameExtents frame) {
+  const bool centre = std::exchange(centreWhenFrameKnown_, false);
   if (frame == frame_) return;
   frame_ = frame;
   realign();
-  if (centreWhenFrameKnown_) {
-    centreWhenFrameKnown_ = false;
-    centreOnScreen();
-  }
+  if (centre) centreOnScreen();
+}
+
+void Form::contextMenuByPeer(Point at) {
+  if (popupMenu_ != nullptr) popupMenu_->popup(at.x, at.y);
 }
 
 void Form::centreOnScreen() {
@@ -101,6 +105,8 @@ void Form::close() {
   if (Application* app = application(); app != nullptr && app->mainForm() == this) app->terminate();
 }
 
-std::unique_ptr<ControlPeer> Form::makePeer(Backend& backend) { return backend.createPeer(*this); }
+std::unique_ptr<ControlPeer> Form::makePeer(Backend& backend) {
+  return backend.createPeer(*this);
+}
 
 }  // namespace zalvek

@@ -8,6 +8,8 @@
 
 namespace zalvek {
 
+class PopupMenu;
+
 enum class FormPosition { Designed, ScreenCenter };
 enum class WindowState { Normal, Minimized, Maximized };
 
@@ -34,6 +36,15 @@ class Form : public Control {
 
   WindowState windowState() const { return windowState_; }
   void setWindowState(WindowState s);
+  // The user or the window system changed the state (minimized from or restored through the
+  // task bar): recorded, and no layout runs, since the window was shown all along.
+  void windowStateChangedByPeer(WindowState s) { windowState_ = s; }
+
+  // The menu that a right click on the window or on any of its controls opens at the pointer.
+  PopupMenu* popupMenu() const { return popupMenu_; }
+  void setPopupMenu(PopupMenu* menu) { popupMenu_ = menu; }
+  // The user asked for the window's menu at a screen position.
+  void contextMenuByPeer(Point at);
 
   // The window's icon (the big one of the window system and the task bar). Setting it copies
   // the picture of `source`; the peer shows it at once.
@@ -58,8 +69,12 @@ class Form : public Control {
 
   // Reports from the peer.
   // The window system's frame, once the window is on screen (after the outer bounds that go
-  // with it). A window centred at its first showing before its frame was known is centred again.
+  // with it). A window centred at its first showing before its frame was known is centred again
+  // if the frame differs from the one it was centred with; either way only the first report
+  // can centre it, so a window the user has moved stays where it is.
   void frameChangedByPeer(FrameExtents frame);
+  // Centred at its first showing, the window waits for the window system's first frame report.
+  bool frameAwaited() const { return centreWhenFrameKnown_; }
   void boundsChangedByUser(int left, int top, int width, int height) {
     boundsChangedByPeer(left, top, width, height);
   }
@@ -80,6 +95,7 @@ class Form : public Control {
   bool shownOnce_ = false;
   bool centreWhenFrameKnown_ = false;
   NotifyEvent onShow_;
+  PopupMenu* popupMenu_ = nullptr;
   Icon icon_;
 };
 

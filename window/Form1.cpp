@@ -9,6 +9,7 @@
 #include "toolkit/Fault.h"
 #include "toolkit/ImageList.h"
 #include "toolkit/Label.h"
+#include "toolkit/MenuItem.h"
 #include "toolkit/PopupMenu.h"
 #include "toolkit/ProgressBar.h"
 #include "toolkit/Timer.h"
@@ -25,6 +26,11 @@ TForm1::TForm1(Application& app) : Form(&app, "Form1") {
                  {"FormShow", [this](Component* s) { FormShow(s); }},
                  {"Timer1Timer", [this](Component* s) { Timer1Timer(s); }},
                  {"TrackBar1Change", [this](Component* s) { TrackBar1Change(s); }},
+                 {"Restaurer1Click", [this](Component* s) { Restaurer1Click(s); }},
+                 {"Rduire1Click", [this](Component* s) { Rduire1Click(s); }},
+                 {"Activer1Click", [this](Component* s) { Activer1Click(s); }},
+                 {"Quitter1Click", [this](Component* s) { Quitter1Click(s); }},
+                 {"Aproposde1Click", [this](Component* s) { Aproposde1Click(s); }},
              },
              {{"TTrayIcon", &readTrayIcon}});
   Timer1 = designed<Timer>("Timer1");
@@ -34,6 +40,7 @@ TForm1::TForm1(Application& app) : Form(&app, "Form1") {
   Label84 = designed<Label>("Label84");
   ImageList1 = designed<ImageList>("ImageList1");
   PopupMenu1 = designed<PopupMenu>("PopupMenu1");
+  Activer1 = designed<MenuItem>("Activer1");
   TrayIcon1 = designed<TTrayIcon>("TrayIcon1");
   scaleTo(app.backend().screenDpi());
 }
@@ -99,6 +106,57 @@ void TForm1::Timer1Timer(Component*) {
 void TForm1::TrackBar1Change(Component*) {
   Threshold = TrackBar1->position();
   Label84->setText(std::to_string(Threshold));
+}
+
+void TForm1::Restaurer1Click(Component*) {
+  Application& app = *application();
+  // After a minimized start the window has never been shown: it comes as from the task bar.
+  if (app.minimized()) {
+    app.restore();
+    return;
+  }
+  // Minimized for want of a notification area, the window is still shown: back without layout.
+  if (windowState() == WindowState::Minimized) setWindowState(WindowState::Normal);
+  show();
+}
+
+void TForm1::Rduire1Click(Component*) {
+  if (!visible()) return;
+  // Hidden, the window comes back only through the tray icon; with no notification area to hold
+  // it, the window keeps its task-bar entry instead.
+  if (backend()->notificationAreaAvailable()) {
+    hide();
+  } else {
+    setWindowState(WindowState::Minimized);
+  }
+}
+
+void TForm1::Activer1Click(Component*) {
+  const bool resume = !Timer1->enabled();
+  try {
+    Timer1->setEnabled(resume);
+  } catch (const Fault&) {
+    // No timer to be had: monitoring stays paused, and the check mark says so.
+    Timer1->setEnabled(false);
+    throw;
+  }
+  Activer1->setChecked(!Activer1->checked());
+}
+
+void TForm1::Quitter1Click(Component*) {
+  application()->shutdown(0);
+}
+
+void TForm1::Aproposde1Click(Component*) {
+  Application& app = *application();
+  app.backend().messageBox(
+      {aboutText(), app.title(), MessageBoxIcon::Information, MessageBoxButtons::Ok});
+}
+
+std::string TForm1::aboutText() {
+  return std::string("Zalvek, version ") + ZALVEK_VERSION +
+         "\nSurveille toutes les cinq secondes l'espace libre des disques C: à Z: et alerte "
+         "quand l'un d'eux passe sous le seuil choisi.";
 }
 
 }  // namespace zalvek

@@ -11,6 +11,7 @@ namespace zalvek {
 class Application;
 class CheckBox;
 class ImageList;
+class MenuItem;
 class PopupMenu;
 class Label;
 class Timer;
@@ -29,6 +30,14 @@ class TForm1 : public Form {
   void FormShow(Component* sender);
   void Timer1Timer(Component* sender);
   void TrackBar1Change(Component* sender);
+  void Restaurer1Click(Component* sender);
+  void Rduire1Click(Component* sender);
+  void Activer1Click(Component* sender);
+  void Quitter1Click(Component* sender);
+  void Aproposde1Click(Component* sender);
+
+  // The about box's text: the program's name, its version and what it does.
+  static std::string aboutText();
 
   // The program-wide values the handlers share.
   RowTable rows;
@@ -41,6 +50,7 @@ class TForm1 : public Form {
   Label* Label84 = nullptr;
   ImageList* ImageList1 = nullptr;
   PopupMenu* PopupMenu1 = nullptr;
+  MenuItem* Activer1 = nullptr;
   TTrayIcon* TrayIcon1 = nullptr;
 
  private:

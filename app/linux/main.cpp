@@ -13,14 +13,14 @@
 
 namespace {
 
-// A later start of the program asks for the running one's window. Until the window's own
-// "Restaurer" command exists, the window is shown anew; one hidden behind the toolkit's back
-// (unmapped by another client) comes back too.
+// A later start of the program asks for the running one's window: the window's "Restaurer"
+// command, after hiding it first so that a window unmapped behind the toolkit's back (by another
+// client) comes back too.
 void restoreWindow(zalvek::Application& app) {
   app.dispatch([&app] {
-    if (zalvek::Form* form = app.mainForm()) {
+    if (auto* form = dynamic_cast<zalvek::TForm1*>(app.mainForm())) {
       form->hide();
-      form->show();
+      form->Restaurer1Click(nullptr);
     }
   });
 }
@@ -46,6 +46,8 @@ int main(int argc, char** argv) {
   backend.setSoundThemeBell([&soundThemeBell] { soundThemeBell.ring(); });
   zalvek::Application app(backend);
   app.setTitle("ZALVEK");
+  // Made hidden from its design, with its timer armed; run() shows it and runs the loop. The
+  // program ends through the application's shutdown (exit code 0), which does not come back here.
   new zalvek::TForm1(app);
   instance.setOnActivate([&app] { restoreWindow(app); });
   return app.run();

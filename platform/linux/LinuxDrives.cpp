@@ -60,11 +60,15 @@ std::optional<ClusterCounts> LinuxDrives::getDiskFreeSpace(std::string_view root
   const bool changed = table_.changed();
   if (changed) reloadTable();
   if (changed || newPass) admit(deadline);
+  if (newPass) visitAll(deadline);
 
   MountedVolume* volume = volumeAt(*letter);
   if (volume == nullptr) return std::nullopt;
   volume->collect(Clock::now());  // an answer that came in since, without waiting
-  if (volume->standing() != Standing::Empty && volume->startVisit(settings_.startWorker)) {
+  // A volume that took its letter during the pass was not visited with the others.
+  if (volume->visitedInPass != passes_ && volume->standing() != Standing::Empty &&
+      volume->startVisit(settings_.startWorker)) {
+    volume->visitedInPass = passes_;
     volume->collect(deadline);
   }
   if (volume->standing() == Standing::Empty) {
@@ -170,6 +174,25 @@ void LinuxDrives::admit(Clock::time_point deadline) {
     updateLetters();
   }
   releaseUnneededWorkers();
+}
+
+// Starts the visits of every lettered volume at once and waits for them together: one sleep of
+// the calling thread per pass, whatever the number of volumes. The letters' queries then take
+// in what came back; a visit still running at the deadline is not waited for again.
+void LinuxDrives::visitAll(Clock::time_point deadline) {
+  ++passes_;
+  auto latch = std::make_shared<VisitLatch>();
+  bool started = false;
+  for (char letter = 'C'; letter <= 'Z'; ++letter) {
+    MountedVolume* volume = volumeAt(letter);
+    if (volume == nullptr) continue;
+    volume->collect(Clock::now());
+    if (volume->standing() == Standing::Empty) continue;  // its query hides it
+    if (!volume->startVisit(settings_.startWorker, latch)) continue;
+    volume->visitedInPass = passes_;
+    started = true;
+  }
+  if (started) latch->waitUntil(deadline);
 }
 
 void LinuxDrives::updateLetters() {

@@ -28,8 +28,10 @@ namespace zalvek {
 //
 // A pass asks the free space of C: to Z: in order, then for a present drive its kind and label.
 // Only the free-space query looks at the mount table (one poll() when nothing changed), so the
-// kind and label that follow speak of the volume it measured, and the label comes from the same
-// visit as the figures. A query for a letter not after the previous one starts a new pass.
+// kind and label that follow speak of the volume it measured; the label is read once per mount.
+// A query for a letter not after the previous one starts a new pass: it starts the visits of all
+// lettered volumes together and waits for them once, so a pass costs the caller one sleep and
+// one wake whatever the number of volumes; the later letters take in what came back.
 //
 // Threads: volumes holding a letter (24 at most) keep a worker; a volume without one gets a
 // worker only to be asked whether it now has blocks, and gives it back once answered. Waiting
@@ -76,6 +78,7 @@ class LinuxDrives : public DriveQueries {
  private:
   void reloadTable();
   void admit(Clock::time_point deadline);
+  void visitAll(Clock::time_point deadline);
   void updateLetters();
   void releaseUnneededWorkers();
   bool lettered(const MountedVolume& volume) const;
@@ -88,6 +91,7 @@ class LinuxDrives : public DriveQueries {
   LetterTable letters_;
   std::optional<char> lastLetter_;  // of the last free-space query
   std::uint64_t askings_ = 0;       // times waiting volumes have been asked
+  std::uint64_t passes_ = 0;        // passes begun
 };
 
 }  // namespace zalvek

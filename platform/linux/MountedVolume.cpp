@@ -22,14 +22,17 @@ DriveKind MountedVolume::kindNow() const {
   return volumeKind(mount_, device_ && isRemovableDevice(sysfsRoot_, *device_));
 }
 
-bool MountedVolume::startVisit(const WorkerFactory& startWorker) {
+bool MountedVolume::startVisit(const WorkerFactory& startWorker,
+                               std::shared_ptr<VisitLatch> latch) {
   if (inFlight_) return false;
   if (!worker_) worker_ = startWorker();
   if (!worker_) return false;
-  VolumeAddress address{mount_.mountPoint, mount_.source, isNetworkVolume(mount_),
-                        lookUpDevice_,     device_,       byLabelDir_};
+  VolumeAddress address{mount_.mountPoint, mount_.source, isNetworkVolume(mount_), lookUpDevice_,
+                        device_,           byLabelDir_,   !label_.has_value()};
   auto reading = std::make_shared<VolumeReading>();
-  if (!worker_->start([reading, address] { *reading = readVolume(address); })) return false;
+  if (!worker_->start([reading, address] { *reading = readVolume(address); }, std::move(latch))) {
+    return false;
+  }
   inFlight_ = std::move(reading);
   return true;
 }
@@ -43,6 +46,11 @@ bool MountedVolume::collect(Clock::time_point deadline) {
     device_ = reading.device;
     lookUpDevice_ = false;
     kind_ = kindNow();
+  }
+  if (reading.labelRead) {
+    label_ = reading.label;
+  } else if (reading.space && !reading.empty() && label_) {
+    reading.label = *label_;
   }
   standing_ = reading.empty() ? Standing::Empty : Standing::Counted;
   if (reading.empty()) {

@@ -44,8 +44,9 @@ class MountedVolume {
   bool visiting() const { return inFlight_ != nullptr; }
 
   // Starts a visit, starting a worker first when the volume has none. False while a visit is
-  // running, and when no thread could be started (the volume is asked again later).
-  bool startVisit(const WorkerFactory& startWorker);
+  // running, and when no thread could be started (the volume is asked again later). The latch,
+  // when given, is told when the visit ends.
+  bool startVisit(const WorkerFactory& startWorker, std::shared_ptr<VisitLatch> latch = nullptr);
   // Waits for the running visit until the deadline (not at all for a deadline passed) and takes
   // in what it found. True when no visit is running any more.
   bool collect(Clock::time_point deadline);
@@ -65,6 +66,8 @@ class MountedVolume {
   // When the volume was last asked whether it has blocks, in the caller's count; the longest
   // waiting is asked first.
   std::uint64_t askedAt = 0;
+  // The pass, in the caller's count, whose visit of the volume has been started.
+  std::uint64_t visitedInPass = 0;
 
  private:
   DriveKind kindNow() const;
@@ -76,6 +79,9 @@ class MountedVolume {
   bool lookUpDevice_ = false;
   DriveKind kind_ = DriveKind::Unknown;
   Standing standing_ = Standing::New;
+  // The label does not change while the volume stays mounted: read on the first visit that
+  // finds blocks, then given to every later reading of this mount.
+  std::optional<std::string> label_;
 
   std::unique_ptr<VolumeWorker> worker_;
   std::shared_ptr<VolumeReading> inFlight_;  // written by the worker until the visit ends

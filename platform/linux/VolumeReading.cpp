@@ -12,7 +12,8 @@ VolumeReading readVolume(const VolumeAddress& address) {
     reading.device = device = blockDeviceNamedBy(address.source);
   }
   reading.space = statFilesystem(address.mountPoint);
-  if (!reading.space || reading.empty()) return reading;
+  if (!reading.space || reading.empty() || !address.readLabel) return reading;
+  reading.labelRead = true;
   reading.label = address.network ? shareName(address.source)
                                   : readVolumeLabel(address.mountPoint, device, address.byLabelDir);
   return reading;

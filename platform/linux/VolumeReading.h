@@ -9,10 +9,11 @@
 namespace zalvek {
 
 // What one visit of a volume's worker learns about it: its space and, when it has blocks, its
-// label, read together so that they speak of one volume at one moment.
+// label, read on the same visit of the same mount, so that they speak of one volume.
 struct VolumeReading {
   std::optional<FilesystemSpace> space;  // nullopt: statvfs failed
   std::string label;
+  bool labelRead = false;              // the label was read on this visit
   bool deviceLookedUp = false;         // the volume's device was looked up on this visit ...
   std::optional<DeviceNumber> device;  // ... and this is what was found
 
@@ -28,6 +29,7 @@ struct VolumeAddress {
   bool lookUpDevice = false;           // the device is found through the source path
   std::optional<DeviceNumber> device;  // else the device, when known
   std::string byLabelDir;              // "/dev/disk/by-label"
+  bool readLabel = true;               // false once the mount's label is known
 };
 
 // Runs on the volume's worker: every call in it may block on a dead volume.

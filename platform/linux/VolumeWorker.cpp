@@ -37,12 +37,14 @@ VolumeWorker::~VolumeWorker() {
   }
 }
 
-bool VolumeWorker::start(std::function<void()> call) {
+bool VolumeWorker::start(std::function<void()> call, std::shared_ptr<VisitLatch> latch) {
   {
     std::lock_guard lock(shared_->mutex);
     if (shared_->busy) return false;
     shared_->busy = true;
     shared_->call = std::move(call);
+    if (latch) latch->expect();  // before the call can end and arrive
+    shared_->latch = std::move(latch);
   }
   shared_->wake.notify_one();
   return true;
@@ -81,6 +83,12 @@ void VolumeWorker::serve(Shared& shared) {
     lock.lock();
     shared.busy = false;
     shared.done.notify_all();
+    // Told only once busy is false, so that a caller woken by it finds the call ended.
+    if (std::shared_ptr<VisitLatch> latch = std::move(shared.latch)) {
+      lock.unlock();
+      latch->arrive();
+      lock.lock();
+    }
     if (shared.stop) return;
   }
 }

@@ -9,6 +9,8 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/linux/VisitLatch.h"
+
 namespace zalvek {
 
 // A thread that runs the calls that may block on one volume (statvfs, opening its root), so that
@@ -35,7 +37,8 @@ class VolumeWorker {
   VolumeWorker& operator=(const VolumeWorker&) = delete;
 
   // Hands a call to the thread; false (and the call is dropped) while the previous one runs.
-  bool start(std::function<void()> call);
+  // The latch, when given, is told once the call has returned and its results may be read.
+  bool start(std::function<void()> call, std::shared_ptr<VisitLatch> latch = nullptr);
   // Waits until the call last started has returned or the deadline has passed; true when it
   // has returned, so that what it wrote may be read.
   bool waitUntil(Clock::time_point deadline);
@@ -50,6 +53,7 @@ class VolumeWorker {
     std::condition_variable wake;
     std::condition_variable done;
     std::function<void()> call;
+    std::shared_ptr<VisitLatch> latch;
     bool busy = false;
     bool stop = false;
   };

@@ -4,7 +4,10 @@
 #include <QApplication>
 #include <QCursor>
 #include <QScreen>
+#include <QSystemTrayIcon>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/qt/QtAccessibility.h"
 #include "platform/qt/QtCheckBoxPeer.h"
@@ -68,12 +71,25 @@ std::unique_ptr<ControlPeer> QtBackend::createPeer(ToolBar& toolBar) {
   return std::make_unique<QtToolBarPeer>(toolBar);
 }
 
+void QtBackend::attach(Application& app) {
+  app_ = &app;
+  sessionEnd_ = std::make_unique<QtSessionEnd>([&app] { app.shutdown(0); });
+}
+
 void QtBackend::run() {
   QApplication::exec();
 }
 
 void QtBackend::quit() {
   QCoreApplication::exit(0);
+}
+
+void QtBackend::exitProcess(int exitCode) {
+  // The application's components are gone by now. What is left is Qt's own state and the loops
+  // on the stack below (a menu's, a message box's), which must not run again; the display server
+  // and the session bus clean up after a closed connection.
+  std::fflush(nullptr);
+  std::_Exit(exitCode);
 }
 
 void QtBackend::processMessages() {
@@ -147,6 +163,10 @@ void QtBackend::setForegroundWindow() {
   // Nothing to do. On Windows the menu of a program that is not in front would not close when
   // the user clicks elsewhere; a QMenu grabs the pointer and the keyboard itself. Raising the
   // main window here would show more than the platform's hidden application window does.
+}
+
+bool QtBackend::notificationAreaAvailable() {
+  return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 void QtBackend::beep(unsigned) {

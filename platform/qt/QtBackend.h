@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/qt/QtSessionEnd.h"
 #include "platform/qt/QtTimers.h"
 #include "toolkit/Backend.h"
 
@@ -31,17 +32,20 @@ class QtBackend : public Backend {
   std::unique_ptr<ControlPeer> createPeer(CheckBox& checkBox) override;
   std::unique_ptr<ControlPeer> createPeer(ToolBar& toolBar) override;
 
-  void attach(Application& app) override { app_ = &app; }
+  // The application learns of the end of the session (signals, the session manager) from here.
+  void attach(Application& app) override;
   void run() override;
   void quit() override;
   void processMessages() override;
   StartRequest startRequest() override { return StartRequest::Normal; }
+  [[noreturn]] void exitProcess(int exitCode) override;
 
   bool startTimer(Timer& timer, std::chrono::milliseconds interval) override;
   void stopTimer(Timer& timer) override;
 
   MessageBoxResult messageBox(const MessageBoxRequest& request) override;
   MenuItem* popupMenu(PopupMenu& menu, Point at) override;
+  bool notificationAreaAvailable() override;
   IconHandle createIcon(const std::vector<Picture>& images) override;
   void destroyIcon(IconHandle handle) override { icons_.erase(handle); }
   // The Qt icon behind a handle this backend made; a null icon for any other.
@@ -86,6 +90,7 @@ class QtBackend : public Backend {
   std::function<void()> soundThemeBell_;
   Application* app_ = nullptr;
   QtTimers timers_;
+  std::unique_ptr<QtSessionEnd> sessionEnd_;
   std::map<IconHandle, QIcon> icons_;
   IconHandle lastIcon_ = 0;
   // Before any window has been framed, the frame is not known; the client area stands for the

@@ -1,6 +1,7 @@
 #include "platform/qt/QtFormPeer.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QScrollArea>
@@ -30,6 +31,16 @@ class QtFormPeer::Window : public QWidget {
     // The form decides: closing the main form ends the program through its own shutdown.
     event->ignore();
     peer_.closeRequested();
+  }
+  // A right click (or the menu key) on the window or on any control in it: the controls leave
+  // the event to their parents, so it arrives here.
+  void contextMenuEvent(QContextMenuEvent* event) override {
+    event->accept();
+    peer_.contextMenuRequested(event->globalPos());
+  }
+  void changeEvent(QEvent* event) override {
+    if (event->type() == QEvent::WindowStateChange) peer_.windowStateChanged();
+    QWidget::changeEvent(event);
   }
 
  private:
@@ -127,7 +138,23 @@ void QtFormPeer::applyWindowState() {
   Qt::WindowStates state = Qt::WindowNoState;
   if (form_.windowState() == WindowState::Minimized) state = Qt::WindowMinimized;
   if (form_.windowState() == WindowState::Maximized) state = Qt::WindowMaximized;
+  const bool restored = window_->isMinimized() && !(state & Qt::WindowMinimized);
   window_->setWindowState(state);
+  if (restored && window_->isVisible()) {
+    window_->raise();
+    window_->activateWindow();
+  }
+}
+
+void QtFormPeer::windowStateChanged() {
+  const Qt::WindowStates state = window_->windowState();
+  form_.windowStateChangedByPeer((state & Qt::WindowMinimized)   ? WindowState::Minimized
+                                 : (state & Qt::WindowMaximized) ? WindowState::Maximized
+                                                                 : WindowState::Normal);
+}
+
+void QtFormPeer::contextMenuRequested(QPoint screen) {
+  form_.contextMenuByPeer({screen.x(), screen.y()});
 }
 
 void QtFormPeer::applyBounds() {
@@ -143,8 +170,12 @@ void QtFormPeer::applyBounds() {
 void QtFormPeer::applyVisible() {
   if (form_.visible()) {
     fitPage();
-    layoutScrollArea();
+    // Shown again, the window goes where it last was: the window manager may have put the
+    // hidden window elsewhere when it took its frame away.
+    applyBounds();
     window_->show();
+    window_->raise();
+    window_->activateWindow();
   } else {
     window_->hide();
   }
@@ -170,8 +201,10 @@ void QtFormPeer::windowGeometryChanged() {
   const QRect client = window_->geometry();
   const FrameExtents frame{m.left(), m.top(), m.right(), m.bottom()};
   const QRect outer = client.marginsAdded(m);
-  if (frame == form_.frame() && outer.x() == form_.left() && outer.y() == form_.top() &&
-      outer.width() == form_.width() && outer.height() == form_.height()) {
+  // The first report after the first showing always goes to the form, which waits for it.
+  if (!form_.frameAwaited() && frame == form_.frame() && outer.x() == form_.left() &&
+      outer.y() == form_.top() && outer.width() == form_.width() &&
+      outer.height() == form_.height()) {
     return;
   }
   backend_.frameSeen(frame);

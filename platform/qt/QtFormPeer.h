@@ -2,6 +2,7 @@
 
 #include "platform/qt/QtControlPeer.h"
 
+class QPoint;
 class QScrollArea;
 
 namespace zalvek {
@@ -12,8 +13,9 @@ class QtBackend;
 // A top-level window: title bar and sizeable frame, no system menu and no buttons, optionally
 // above other windows. Controls aligned to the bottom (the tool bar) sit directly in the window;
 // the others sit on a page inside a scroll area above them, so the rows scroll when the window
-// is made smaller than its content. Moves and resizes by the user and close requests are
-// reported to the form.
+// is made smaller than its content. Moves and resizes by the user, minimizing and restoring by
+// the window manager, right clicks (the window's menu) and close requests are reported to the
+// form.
 class QtFormPeer : public QtControlPeer {
  public:
   QtFormPeer(QtBackend& backend, Form& form);
@@ -36,6 +38,8 @@ class QtFormPeer : public QtControlPeer {
   void fitPage();
   void windowGeometryChanged();
   void closeRequested();
+  void contextMenuRequested(QPoint screen);
+  void windowStateChanged();
 
   QtBackend& backend_;
   Form& form_;

@@ -59,13 +59,17 @@ void QtLabelPeer::applyText() {
 }
 
 void QtLabelPeer::applyColour() {
-  QPalette palette = text_->palette();
   const Colour c = label_.textColour();
-  if (c == colours::windowText) {
-    palette.setColor(QPalette::WindowText, QGuiApplication::palette().color(QPalette::WindowText));
-  } else {
-    palette.setColor(QPalette::WindowText, toQColor(c));
+  const QColor colour = c == colours::windowText
+                            ? QGuiApplication::palette().color(QPalette::WindowText)
+                            : toQColor(c);
+  // A pass sets every row's colour again: the same colour changes nothing on the screen.
+  if (text_->palette().color(QPalette::WindowText) == colour &&
+      text_->palette().isBrushSet(QPalette::Active, QPalette::WindowText)) {
+    return;
   }
+  QPalette palette = text_->palette();
+  palette.setColor(QPalette::WindowText, colour);
   text_->setPalette(palette);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/qt/QtMessageBox.h"
 
 #include <QMessageBox>
+#include <QPointer>
 
 #include "platform/qt/QtText.h"
 
@@ -38,12 +39,17 @@ QMessageBox::StandardButtons buttonsOf(MessageBoxButtons buttons) {
 }  // namespace
 
 MessageBoxResult showQtMessageBox(const MessageBoxRequest& request, QWidget* owner) {
-  QMessageBox box(iconOf(request.icon), toQString(request.caption), toQString(request.text),
-                  buttonsOf(request.buttons), owner);
-  box.setTextFormat(Qt::PlainText);
-  box.setWindowModality(Qt::ApplicationModal);
-  box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-  switch (box.exec()) {
+  // On the heap: the program may end from inside the box's loop (its quit command, the end of
+  // the session), and destroying the owner window then deletes the box with it.
+  QPointer<QMessageBox> box = new QMessageBox(iconOf(request.icon), toQString(request.caption),
+                                              toQString(request.text), buttonsOf(request.buttons),
+                                              owner);
+  box->setTextFormat(Qt::PlainText);
+  box->setWindowModality(Qt::ApplicationModal);
+  box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  const int result = box->exec();
+  delete box.data();
+  switch (result) {
     case QMessageBox::Ok:
       return MessageBoxResult::Ok;
     case QMessageBox::Cancel:

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QPoint>
+#include <QPointer>
 #include <map>
 
 #include "platform/qt/QtText.h"
@@ -12,21 +13,28 @@
 namespace zalvek {
 
 MenuItem* execQtPopupMenu(PopupMenu& menu, Point at, QWidget* owner) {
-  QMenu qmenu(owner);
+  // On the heap: the program may end from inside the menu's loop (the end of the session), and
+  // destroying the owner window then deletes the menu with it.
+  QPointer<QMenu> qmenu = new QMenu(owner);
   std::map<QAction*, MenuItem*> actions;
   for (MenuItem* item : menu.items()) {
-    QAction* action = qmenu.addAction(toQString(item->caption()));
+    // Qt reads "&" as the access key the way the caption means it, and an empty caption gives an
+    // ordinary item without text. Screen readers get the caption without its "&".
+    QAction* action = qmenu->addAction(toQString(item->caption()));
     action->setCheckable(item->checked());
     action->setChecked(item->checked());
     action->setEnabled(item->enabled());
     if (item->isDefault()) {
+      // Styles differ in how they mark the default action; bold is what the item is to look like.
       QFont bold = action->font();
       bold.setBold(true);
       action->setFont(bold);
+      qmenu->setDefaultAction(action);
     }
     actions[action] = item;
   }
-  QAction* chosen = qmenu.exec(QPoint(at.x, at.y));
+  QAction* chosen = qmenu->exec(QPoint(at.x, at.y));
+  delete qmenu.data();
   auto it = actions.find(chosen);
   return it != actions.end() ? it->second : nullptr;
 }

@@ -66,8 +66,11 @@ void QtProgressBarPeer::changed(Property what) {
 }
 
 void QtProgressBarPeer::applyRange() {
-  qbar_->setRange(bar_.min(), bar_.max());
-  qbar_->setValue(bar_.position());
+  // A pass writes every bar again; one that ends where it was is not repainted.
+  if (qbar_->minimum() != bar_.min() || qbar_->maximum() != bar_.max()) {
+    qbar_->setRange(bar_.min(), bar_.max());
+  }
+  if (qbar_->value() != bar_.position()) qbar_->setValue(bar_.position());
 }
 
 }  // namespace zalvek

@@ -38,6 +38,12 @@ class SimBackend : public Backend {
     bool open = true;
   };
 
+  // What exitProcess() throws in place of ending the process: it is no std::exception, so no
+  // handler's guard takes it, and it leaves the loops below it as the real end would, unresumed.
+  struct ProcessEnded {
+    int exitCode = 0;
+  };
+
   // How the next popup menu is answered: after `holdFor` of virtual time (ticks go on meanwhile)
   // it closes with `choose` chosen, or with no choice when that is nullptr.
   struct MenuAnswer {
@@ -105,6 +111,7 @@ class SimBackend : public Backend {
   // The regional settings change: the new symbol is read again from the loop.
   void changeDecimalSymbol(std::string symbol);
   void setStartRequest(StartRequest r) { startRequest_ = r; }
+  void setNotificationAreaAvailable(bool available) { notificationArea_ = available; }
   void setScreen(Size size, int dpi) {
     screen_ = size;
     dpi_ = dpi;
@@ -164,6 +171,8 @@ class SimBackend : public Backend {
   void quit() override { quit_ = true; }
   void processMessages() override { runUntilIdle(); }
   StartRequest startRequest() override { return startRequest_; }
+  [[noreturn]] void exitProcess(int exitCode) override { throw ProcessEnded{exitCode}; }
+  bool notificationAreaAvailable() override { return notificationArea_; }
   bool startTimer(Timer& timer, std::chrono::milliseconds interval) override;
   void stopTimer(Timer& timer) override;
   MessageBoxResult messageBox(const MessageBoxRequest& request) override;
@@ -216,6 +225,7 @@ class SimBackend : public Backend {
   std::vector<TickRecord> ticks_;
   std::string decimalSymbol_ = ",";
   StartRequest startRequest_ = StartRequest::Normal;
+  bool notificationArea_ = true;
   Size screen_{1280, 1024};
   int dpi_ = Form::designDpi;
   bool quit_ = false;

@@ -91,6 +91,11 @@ void Win32Backend::quit() {
   PostQuitMessage(0);
 }
 
+void Win32Backend::exitProcess(int exitCode) {
+  // The application's windows are gone by now; the loops still on the stack are not resumed.
+  ExitProcess(static_cast<UINT>(exitCode));
+}
+
 void Win32Backend::processMessages() {
   MSG msg;
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {

@@ -44,6 +44,7 @@ class Win32Backend : public Backend, private Win32Window {
   void quit() override;
   void processMessages() override;
   StartRequest startRequest() override;
+  [[noreturn]] void exitProcess(int exitCode) override;
 
   bool startTimer(Timer& timer, std::chrono::milliseconds interval) override;
   void stopTimer(Timer& timer) override;
@@ -73,6 +74,8 @@ class Win32Backend : public Backend, private Win32Window {
   }
   std::optional<Point> cursorPos() override;
   void setForegroundWindow() override;
+  // The task bar's notification area is part of every Windows desktop.
+  bool notificationAreaAvailable() override { return true; }
   void beep(unsigned type) override;
   std::string decimalSymbol() override { return decimalSymbol_(); }
   DriveQueries& drives() override { return drives_; }

@@ -1,7 +1,8 @@
 """Waits for a popup menu of an application to take the keyboard focus and prints, as one JSON
-line, the menu as the accessibility bus shows it: its screen extents and its items' names and
-roles. A popup menu is not among the application's windows on the bus (Qt leaves popups out),
-so it is found through the focus event of its first item, once the test has pressed a key in it.
+line, the menu as the accessibility bus shows it: its screen extents and its items' names,
+roles, check marks and extents. A popup menu is not among the application's windows on the bus
+(Qt leaves popups out), so it is found through the focus event of its first item, once the test
+has pressed a key in it.
 
 Prints {"ready": true} once listening. Usage: atspi_menu.py APPLICATION-NAME [TIMEOUT-SECONDS]
 """
@@ -23,7 +24,10 @@ def describe(menu):
     for i in range(menu.get_child_count()):
         child = menu.get_child_at_index(i)
         if child is not None:
-            items.append({"name": child.get_name(), "role": child.get_role_name()})
+            e = child.get_extents(Atspi.CoordType.SCREEN)
+            items.append({"name": child.get_name(), "role": child.get_role_name(),
+                          "checked": child.get_state_set().contains(Atspi.StateType.CHECKED),
+                          "extents": [e.x, e.y, e.width, e.height]})
     return {"extents": [r.x, r.y, r.width, r.height], "role": menu.get_role_name(),
             "items": items}
 

@@ -6,10 +6,13 @@ test makes are seen by the program and by nobody else, and every process started
 the namespace even when the test itself is killed.
 """
 
+import argparse
 import ctypes
 import ctypes.util
+import inspect
 import json
 import os
+import secrets
 import shutil
 import signal
 import re
@@ -468,3 +471,48 @@ def rows_of(objects):
                               bar["value"], rate.get("colour"), comment.get("colour"),
                               bar.get("extents"))
     return rows
+
+
+def run_cases(cases, program_ends=False, options=None):
+    """A test script's command line, --program PATH --out DIR CASE and the script's own options
+    (name: help): runs the case on a desktop of its own in a private namespace, with a screenshot
+    and the program's output when it fails. Unless the cases end the program themselves, it must
+    still run at the end. Returns the exit code."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--out", required=True)
+    for name, text in (options or {}).items():
+        parser.add_argument(name, help=text)
+    parser.add_argument("case", choices=sorted(cases))
+    args = parser.parse_args()
+    enter_namespace()
+
+    os.makedirs(args.out, exist_ok=True)
+    workdir = tempfile.mkdtemp(prefix=f"zalvek-e2e-{args.case}-")
+    token = secrets.token_hex(3)  # mount points of concurrent runs never meet
+    mounts = Mounts(workdir)
+    desktop = Desktop(workdir)
+    started = time.monotonic()
+    try:
+        desktop.start()
+        case = cases[args.case]
+        # A case that takes one more parameter gets the parsed options there.
+        extra = [args] if len(inspect.signature(case).parameters) > 5 else []
+        case(desktop, mounts, os.path.abspath(args.program), args.out, token, *extra)
+        assert program_ends or desktop.program_alive(), "the program ended during the test"
+        print(f"PASSED {args.case} in {time.monotonic() - started:.1f} s")
+        return 0
+    except Exception:
+        traceback.print_exc()
+        if desktop.display:
+            try:
+                print("screenshot:", desktop.screenshot(os.path.join(args.out,
+                                                                     f"e2e-{args.case}-failed.png")))
+            except Exception:
+                pass
+        print("--- program output ---\n" + desktop.program_log())
+        return 1
+    finally:
+        desktop.close()
+        mounts.close()
+        subprocess.run(["rm", "-rf", workdir], check=False)

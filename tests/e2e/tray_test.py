@@ -143,7 +143,9 @@ def docked_icon(desktop):
 
 
 def check_icon_pixels(desktop, icons, icon, out):
-    """The docked icon shows the program icon, scaled by Qt to the largest square that fits."""
+    """The docked icon shows the program icon, scaled by Qt to the largest square that fits: from
+    its 32x32 image before the first pass, from the normal picture (the same bubble at 16x16) once
+    a pass has set the tray's picture."""
     x, y, w, h, _ = icon
     shot = desktop.screenshot(os.path.join(out, "e2e-tray-xembed.png"))
     size = min(w, h)
@@ -151,9 +153,16 @@ def check_icon_pixels(desktop, icons, icon, out):
     corner = crop(shot, x, y, 1, 1)
     background = tuple(corner[:3])
     shown = crop(shot, left, top, size, size)
-    program = rgba(os.path.join(icons, "32x32", "apps", "zalvek.png"), size, background)
     plain = bytes(list(background) + [255]) * (size * size)
-    to_icon, to_plain = mean_difference(shown, program), mean_difference(shown, plain)
+    # Qt scales a picture down to the tray's size but never up: the 16x16 one sits in the middle.
+    small = min(16, size)
+    shown_small = crop(shot, x + (w - small) // 2, y + (h - small) // 2, small, small)
+    to_icon = min(
+        mean_difference(shown, rgba(os.path.join(icons, "32x32", "apps", "zalvek.png"), size,
+                                    background)),
+        mean_difference(shown_small, rgba(os.path.join(icons, "16x16", "apps", "zalvek.png"),
+                                          small, background)))
+    to_plain = mean_difference(shown, plain)
     assert to_icon < 6 and to_plain > 5 * to_icon, (
         f"icon at {icon}: differs by {to_icon:.1f} from the program icon, {to_plain:.1f} from "
         f"the bare panel")
@@ -254,8 +263,11 @@ def check_item(bus, item, icons):
     # Qt offers no menu of its own to the host: the program opens its popup menu itself.
     assert props["Menu"] == "/NO_DBUSMENU", props["Menu"]
     pixmaps = {(w, h): bytes(data) for w, h, data in props["IconPixmap"]}
+    # The program icon has 16 and 32 pixels; once a pass has set the normal picture, 16 only.
+    assert (16, 16) in pixmaps, sorted(pixmaps)
     for size in (16, 32):
-        assert (size, size) in pixmaps, sorted(pixmaps)
+        if (size, size) not in pixmaps:
+            continue
         expected = rgba(os.path.join(icons, f"{size}x{size}", "apps", "zalvek.png"))
         got = pixmaps[(size, size)]  # ARGB, bytes in network order
         argb = bytes(b for i in range(0, len(expected), 4)

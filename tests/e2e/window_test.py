@@ -6,20 +6,16 @@ Usage: window_test.py --program PATH --out DIR [--bell-listener PATH] [--network
 Needs root (mounts); skips with exit code 77 otherwise.
 """
 
-import argparse
 import os
 import re
-import secrets
 import subprocess
 import sys
-import tempfile
 import time
-import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import xpm_picture  # noqa: E402
-from e2e_session import Desktop, Mounts, bursts, enter_namespace, rows_of, wait_for  # noqa: E402
+from e2e_session import Mounts, bursts, rows_of, run_cases, wait_for  # noqa: E402
 from expected_rows import (FIXED, RAMDISK, byte_counts, df_row, expected_row,  # noqa: E402
                            free_rate)
 
@@ -408,44 +404,8 @@ CASES = {"rows": case_rows, "mounts": case_mounts, "window": case_window, "alert
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--out", required=True)
-    parser.add_argument("--bell-listener", help="the tests' X bell listener")
-    parser.add_argument("--network-share", help="the tests' FUSE network share")
-    parser.add_argument("case", choices=sorted(CASES))
-    args = parser.parse_args()
-    enter_namespace()
-
-    os.makedirs(args.out, exist_ok=True)
-    workdir = tempfile.mkdtemp(prefix=f"zalvek-e2e-{args.case}-")
-    token = secrets.token_hex(3)  # mount points of concurrent runs never meet
-    mounts = Mounts(workdir)
-    desktop = Desktop(workdir)
-    started = time.monotonic()
-    try:
-        desktop.start()
-        if args.case == "alert":
-            case_alert(desktop, mounts, os.path.abspath(args.program), args.out, token, args)
-        else:
-            CASES[args.case](desktop, mounts, os.path.abspath(args.program), args.out, token)
-        assert desktop.program_alive(), "the program ended during the test"
-        print(f"PASSED {args.case} in {time.monotonic() - started:.1f} s")
-        return 0
-    except Exception:
-        traceback.print_exc()
-        if desktop.display:
-            try:
-                print("screenshot:", desktop.screenshot(os.path.join(args.out,
-                                                                     f"e2e-{args.case}-failed.png")))
-            except Exception:
-                pass
-        print("--- program output ---\n" + desktop.program_log())
-        return 1
-    finally:
-        desktop.close()
-        mounts.close()
-        subprocess.run(["rm", "-rf", workdir], check=False)
+    return run_cases(CASES, options={"--bell-listener": "the tests' X bell listener",
+                                     "--network-share": "the tests' FUSE network share"})
 
 
 if __name__ == "__main__":

@@ -3,9 +3,13 @@
 #include "platform/linux/LinuxDrives.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -118,6 +122,67 @@ TEST_F(LinuxDrivesTest, VolumeWhoseMountPointIsGoneIsAbsentButKeepsItsLetter) {
   EXPECT_EQ(drives.mountPointOf('D'), "/nonexistent/zalvek");
   EXPECT_EQ(drives.getDiskFreeSpace("D:\\"), std::nullopt);
   EXPECT_EQ(drives.getDriveType("D:\\"), DriveKind::Fixed);
+}
+
+// A pass asks the letters one by one; the volumes are visited together at the first question,
+// so every later letter answers what its own volume showed, whatever the order of the questions.
+TEST_F(LinuxDrivesTest, PassAnswersEachLetterWithItsOwnVolume) {
+  const test::TempDir files;
+  files.write("mountinfo", table());
+  const std::string mountInfo = (files.path() / "mountinfo").string();
+  LinuxDrives drives(settings(mountInfo));
+  for (int pass = 0; pass < 3; ++pass) {
+    for (const char letter : {'C', 'D', 'E', 'F', 'Z'}) {
+      SCOPED_TRACE(std::string{letter});
+      // The same letter asked alone, by queries of its own.
+      LinuxDrives alone(settings(mountInfo));
+      const auto expected = alone.getDiskFreeSpace(root(letter));
+      const auto counts = drives.getDiskFreeSpace(root(letter));
+      ASSERT_EQ(counts.has_value(), expected.has_value());
+      if (counts) {
+        EXPECT_EQ(counts->totalClusters, expected->totalClusters);
+      }
+      EXPECT_EQ(drives.getVolumeLabel(root(letter)), alone.getVolumeLabel(root(letter)));
+    }
+  }
+  EXPECT_EQ(drives.getVolumeLabel("Z:\\"), "photos");
+}
+
+// The label is read when the volume is first seen and kept while the same mount stays: it is
+// not asked at every pass.
+TEST_F(LinuxDrivesTest, LabelIsReadOncePerMount) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make a device node";
+  const test::TempDir files, byLabel;
+  const std::string mountInfo = (files.path() / "mountinfo").string();
+  const auto mountData = [&](int mountId) {
+    files.write("mountinfo", "20 1 254:0 / / rw - ext4 /dev/vda rw\n" + std::to_string(mountId) +
+                                 " 20 8:2 / " + dir("data") + " rw - ext4 /dev/sda2 rw\n");
+  };
+  const auto label = [&](const char* name) {
+    std::filesystem::remove_all(byLabel.path());
+    std::filesystem::create_directories(byLabel.path());
+    ASSERT_EQ(mknod((byLabel.path() / name).c_str(), S_IFBLK | 0600, makedev(8, 2)), 0);
+  };
+  mountData(23);
+  label("OLD");
+  LinuxDrives::Settings s = settings(mountInfo);
+  s.byLabelDir = byLabel.path().string();
+  LinuxDrives drives(s);
+  ASSERT_EQ(drives.mountPointOf('D'), dir("data"));
+  if (!drives.getDiskFreeSpace("D:\\")) GTEST_SKIP() << "the test's folder gives no figures";
+  if (drives.getVolumeLabel("D:\\") != "OLD") GTEST_SKIP() << "the test's filesystem has a label";
+
+  label("NEW");
+  for (int pass = 0; pass < 2; ++pass) {
+    ASSERT_TRUE(drives.getDiskFreeSpace("C:\\"));
+    ASSERT_TRUE(drives.getDiskFreeSpace("D:\\"));
+    EXPECT_EQ(drives.getVolumeLabel("D:\\"), "OLD");
+  }
+  // Mounted again (a new mount id): read again.
+  mountData(24);
+  LinuxDrives again(s);
+  ASSERT_TRUE(again.getDiskFreeSpace("D:\\"));
+  EXPECT_EQ(again.getVolumeLabel("D:\\"), "NEW");
 }
 
 // The system refuses threads (its thread or memory limit reached): the volumes whose thread did

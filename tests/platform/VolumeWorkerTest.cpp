@@ -80,6 +80,38 @@ TEST(VolumeWorkerTest, StartedCallsCanBeAwaitedTogether) {
   gate->opened.set_value();
 }
 
+// One wait for the calls of several workers: it ends when the last has returned, or at the
+// deadline; once it has ended, every worker it waited for is idle and its result may be read.
+TEST(VolumeWorkerTest, LatchAwaitsTheCallsOfSeveralWorkersAtOnce) {
+  std::unique_ptr<VolumeWorker> ownerA, ownerB;
+  VolumeWorker& a = started(ownerA);
+  VolumeWorker& b = started(ownerB);
+  auto gate = std::make_shared<Gate>();
+  auto latch = std::make_shared<VisitLatch>();
+  ASSERT_TRUE(a.start([] {}, latch));
+  ASSERT_TRUE(b.start([gate] { gate->open.wait(); }, latch));
+  EXPECT_FALSE(b.start([] {}, latch));  // refused: not counted
+  const auto start = Clock::now();
+  EXPECT_FALSE(latch->waitUntil(start + 30ms));
+  EXPECT_GE(Clock::now() - start, 30ms);
+  EXPECT_TRUE(a.idle());
+
+  gate->opened.set_value();
+  EXPECT_TRUE(latch->waitUntil(Clock::now() + 1s));
+  EXPECT_TRUE(b.idle());
+
+  // A later pass with a new latch; the quick calls end at once.
+  for (int round = 0; round < 100; ++round) {
+    auto next = std::make_shared<VisitLatch>();
+    auto result = std::make_shared<std::atomic<int>>(0);
+    ASSERT_TRUE(a.start([result] { *result += 1; }, next));
+    ASSERT_TRUE(b.start([result] { *result += 2; }, next));
+    ASSERT_TRUE(next->waitUntil(Clock::now() + 1s));
+    ASSERT_TRUE(a.idle() && b.idle());
+    ASSERT_EQ(*result, 3);
+  }
+}
+
 TEST(VolumeWorkerTest, DestructionDoesNotWaitForAStuckCall) {
   auto gate = std::make_shared<Gate>();
   auto finished = std::make_shared<std::promise<void>>();

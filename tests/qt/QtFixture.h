@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "platform/qt/QtBackend.h"
+#include "platform/qt/QtControlPeer.h"
 #include "toolkit/Application.h"
 #include "toolkit/DriveQueries.h"
 
@@ -20,6 +21,13 @@ class NoDrives : public DriveQueries {
   DriveKind getDriveType(std::string_view) override { return DriveKind::NoRootDir; }
   std::string getVolumeLabel(std::string_view) override { return {}; }
 };
+
+// The widget that shows a control, when it is of that kind.
+template <class W>
+W* widgetOf(const Control& c) {
+  QtControlPeer* peer = QtControlPeer::of(&c);
+  return peer == nullptr ? nullptr : dynamic_cast<W*>(peer->widget());
+}
 
 // An application on the Qt backend, and ways to let its event loop run.
 class QtFixture : public testing::Test {

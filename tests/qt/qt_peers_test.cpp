@@ -26,12 +26,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-template <class W>
-W* widgetOf(const Control& c) {
-  QtControlPeer* peer = QtControlPeer::of(&c);
-  return peer == nullptr ? nullptr : dynamic_cast<W*>(peer->widget());
-}
-
 // A window like the program's: a label and a bar on the page, a tool bar at the bottom with a
 // check box, a track bar and two labels in a row.
 class QtPeers : public QtFixture {
@@ -113,16 +107,6 @@ TEST_F(QtPeers, WindowHasATitleBarAndAFrameButNoButtonsAndStaysOnTop) {
   form->setStayOnTop(false);
   EXPECT_FALSE(window->windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_TRUE(window->isVisible());
-}
-
-TEST_F(QtPeers, CloseRequestHidesTheMainFormAndEndsTheProgram) {
-  showForm();
-  QTimer::singleShot(0, [&] { widgetOf<QWidget>(*form)->close(); });
-  QTimer::singleShot(10000, [] { QCoreApplication::exit(1); });  // the test's own way out
-  EXPECT_EQ(app.run(), 0);
-  EXPECT_TRUE(app.terminated());
-  EXPECT_FALSE(form->visible());
-  EXPECT_FALSE(widgetOf<QWidget>(*form)->isVisible());
 }
 
 TEST_F(QtPeers, LabelShowsTheTextAPassLeavesAndMeasuresItsWidth) {

@@ -153,6 +153,28 @@ TEST(FormLayout, WindowIsCentredAgainOnceItsRealFrameIsKnownButOnlyOnce) {
   EXPECT_EQ(p.form->top(), 6);
 }
 
+TEST(FormLayout, FirstFrameAsExpectedEndsTheWaitAndTheWindowStaysWhereItIsPut) {
+  SimProgram p;
+  p.start();
+  const int left = p.form->left();
+  const int top = p.form->top();
+  // The window system frames the window as expected: nothing moves.
+  p.form->frameChangedByPeer(p.form->frame());
+  EXPECT_EQ(p.form->left(), left);
+  EXPECT_EQ(p.form->top(), top);
+  EXPECT_FALSE(p.form->frameAwaited());
+  // The user moves it; a later frame change (a theme change, say) leaves it there, and so do
+  // later showings.
+  p.form->boundsChangedByUser(5, 6, p.form->width(), p.form->height());
+  p.form->frameChangedByPeer({2, 30, 2, 6});
+  EXPECT_EQ(p.form->left(), 5);
+  EXPECT_EQ(p.form->top(), 6);
+  p.form->hide();
+  p.form->show();
+  EXPECT_EQ(p.form->left(), 5);
+  EXPECT_EQ(p.form->top(), 6);
+}
+
 TEST(FormLayout, SmallScreenCentresAtTheTopLeftCorner) {
   SimProgram p;
   p.sim.setScreen({640, 400}, Form::designDpi);
