@@ -37,7 +37,13 @@ Win32Backend::Win32Backend(DriveQueries& drives, std::function<std::string()> de
       }),
       // The notification area shows small icons: the image drawn for that size.
       notificationArea_(
-          [this](IconHandle icon) { return icons_.icon(icon, GetSystemMetrics(SM_CXSMICON)); }) {
+          [this](IconHandle icon) { return icons_.icon(icon, GetSystemMetrics(SM_CXSMICON)); }),
+      // Restored from the task bar after a minimized start: the main window is shown and laid
+      // out; closed from there: the main window gets the close request.
+      taskbarEntry_([this] { app_->restore(); },
+                    [this] {
+                      if (Form* form = app_->mainForm()) form->close();
+                    }) {
   INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_PROGRESS_CLASS | ICC_BAR_CLASSES};
   InitCommonControlsEx(&icc);
   // A top-level window, though never shown: broadcasts (WM_SETTINGCHANGE, WM_ENDSESSION) reach
@@ -82,6 +88,8 @@ void Win32Backend::run() {
   // of ticks: a timer that falls due again before its WM_TIMER was taken still gives one
   // message. So ticks come only when the loop is idle and never pile up, as the program's timers
   // must; nothing of ours needs adding. MessageBoxW's own loop follows the same rules.
+  // After a minimized start no window is shown, and the program stands as its task-bar entry.
+  if (app_ != nullptr && app_->minimized()) taskbarEntry_.show(app_->title());
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) dispatchMessage(msg);
 }
@@ -146,10 +154,8 @@ MessageBoxResult Win32Backend::messageBox(const MessageBoxRequest& request) {
   }
   UINT type = messageBoxType(request) | MB_SETFOREGROUND;
   if (owner == nullptr) type |= MB_TASKMODAL | (onTop ? MB_TOPMOST : 0);
-  ++modalDepth_;
   const int answer =
       MessageBoxW(owner, toWide(request.text).c_str(), toWide(request.caption).c_str(), type);
-  --modalDepth_;
   return messageBoxResult(answer, request.buttons);
 }
 
@@ -220,12 +226,10 @@ void Win32Backend::showPendingPeers() {
 }
 
 void Win32Backend::endSession() {
-  // The process may end as soon as this message returns, so the shutdown runs now: the
-  // application terminates and its main window goes with its components. Inside a message box
-  // (a handler still running below) the window must stay whole; terminating is all then.
-  if (app_ == nullptr) return;
-  app_->terminate();
-  if (modalDepth_ == 0) delete app_->mainForm();
+  // The process may be ended as soon as this message returns, so the shutdown runs now, also
+  // inside a message box or a menu: the program's one shutdown, which ends the process itself
+  // (the tray icon leaves the notification area on the way).
+  if (app_ != nullptr) app_->shutdown(0);
 }
 
 LRESULT Win32Backend::handleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {

@@ -12,6 +12,7 @@
 #include "platform/win32/Win32Icons.h"
 #include "platform/win32/Win32MessageWindows.h"
 #include "platform/win32/Win32NotificationArea.h"
+#include "platform/win32/Win32TaskbarEntry.h"
 #include "platform/win32/Win32Timers.h"
 #include "platform/win32/Win32Window.h"
 #include "toolkit/Backend.h"
@@ -74,8 +75,8 @@ class Win32Backend : public Backend, private Win32Window {
   }
   std::optional<Point> cursorPos() override;
   void setForegroundWindow() override;
-  // The task bar's notification area is part of every Windows desktop.
-  bool notificationAreaAvailable() override { return true; }
+  // The notification area is part of the shell's task bar: there when the task bar is.
+  bool notificationAreaAvailable() override { return Win32NotificationArea::available(); }
   void beep(unsigned type) override;
   std::string decimalSymbol() override { return decimalSymbol_(); }
   DriveQueries& drives() override { return drives_; }
@@ -94,6 +95,9 @@ class Win32Backend : public Backend, private Win32Window {
   void forget(Win32ControlPeer& peer);
   // The hidden window that takes the timers and broadcasts (tests send it messages).
   HWND messageWindow() const { return window_; }
+  // The main window is shown: the task-bar entry of a minimized start has done its part.
+  void mainWindowShown() { taskbarEntry_.hide(); }
+  const Win32TaskbarEntry& taskbarEntry() const { return taskbarEntry_; }
 
   // The window styles of a form: a title bar and a sizeable frame, and nothing in them.
   static constexpr DWORD formStyle = WS_CAPTION | WS_THICKFRAME | WS_CLIPCHILDREN;
@@ -113,9 +117,9 @@ class Win32Backend : public Backend, private Win32Window {
   Win32Icons icons_;
   Win32MessageWindows messageWindows_;
   Win32NotificationArea notificationArea_;
+  Win32TaskbarEntry taskbarEntry_;
   std::vector<Win32ControlPeer*> pending_;
   bool showPosted_ = false;
-  int modalDepth_ = 0;  // message boxes open
 };
 
 }  // namespace zalvek

@@ -38,7 +38,7 @@ void Win32CheckBoxPeer::changed(Property what) {
 
 bool Win32CheckBoxPeer::reflected(UINT msg, WPARAM wp, LPARAM, LRESULT& result) {
   if (msg != WM_COMMAND || HIWORD(wp) != BN_CLICKED) return false;
-  deliver([this] { checkBox_.userToggled(); });
+  checkBox_.userToggled();
   result = 0;
   return true;
 }

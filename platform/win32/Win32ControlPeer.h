@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <utility>
-
 #include "toolkit/Application.h"
 #include "toolkit/Control.h"
 #include "toolkit/ControlPeer.h"
@@ -58,17 +56,6 @@ class Win32ControlPeer : public ControlPeer {
   virtual void applyBounds();
   virtual void applyVisible();
   virtual void applyFont();
-
-  // Runs a report of the user's input as one of the application's events, so that a fault on
-  // the way reaches the error box.
-  template <class Report>
-  void deliver(Report&& report) {
-    if (Application* app = control_.application()) {
-      app->dispatch(std::forward<Report>(report));
-    } else {
-      std::forward<Report>(report)();
-    }
-  }
 
   Win32Backend& backend_;
   Control& control_;

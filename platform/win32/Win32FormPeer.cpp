@@ -94,6 +94,7 @@ void Win32FormPeer::applyVisible() {
   if (form_.windowState() == WindowState::Maximized) command = SW_SHOWMAXIMIZED;
   if (form_.windowState() == WindowState::Minimized) command = SW_SHOWMINNOACTIVE;
   ShowWindow(hwnd_, command);
+  backend_.mainWindowShown();
 }
 
 void Win32FormPeer::applyStayOnTop() {
@@ -226,7 +227,7 @@ void Win32FormPeer::reportUserBounds() {
       r.bottom - r.top == form_.height()) {
     return;
   }
-  deliver([&] { form_.boundsChangedByUser(r.left, r.top, r.right - r.left, r.bottom - r.top); });
+  form_.boundsChangedByUser(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
 LRESULT Win32FormPeer::handleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -241,14 +242,31 @@ LRESULT Win32FormPeer::formMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_CLOSE:
       // The form decides: closing the main form ends the program through its own shutdown.
-      deliver([this] { form_.close(); });
+      form_.close();
       return 0;
     case WM_WINDOWPOSCHANGED:
       reportUserBounds();
       break;  // DefWindowProc sends WM_SIZE and WM_MOVE
     case WM_SIZE:
+      // Minimized or restored through the task bar: recorded, nothing more (no layout runs).
+      if (IsWindowVisible(hwnd_)) {
+        form_.windowStateChangedByPeer(wp == SIZE_MINIMIZED   ? WindowState::Minimized
+                                       : wp == SIZE_MAXIMIZED ? WindowState::Maximized
+                                                              : WindowState::Normal);
+      }
       layoutViewport();
       return 0;
+    case WM_CONTEXTMENU: {
+      // A right click on the window or any of its controls (DefWindowProc passes it up from a
+      // child), or the menu key: then at the client area's corner.
+      POINT at{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+      if (lp == -1) {
+        at = {0, 0};
+        ClientToScreen(hwnd_, &at);
+      }
+      form_.contextMenuByPeer({at.x, at.y});
+      return 0;
+    }
     case WM_ACTIVATE:
       // The keyboard focus comes back to the control that had it, else to the first one.
       if (LOWORD(wp) == WA_INACTIVE) {

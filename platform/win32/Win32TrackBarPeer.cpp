@@ -34,7 +34,7 @@ bool Win32TrackBarPeer::reflected(UINT msg, WPARAM, LPARAM, LRESULT& result) {
   if (msg != WM_HSCROLL) return false;
   // Setting the position from the program sends no WM_HSCROLL: this is the user.
   const int position = static_cast<int>(SendMessageW(hwnd_, TBM_GETPOS, 0, 0));
-  deliver([&] { trackBar_.userMoved(position); });
+  trackBar_.userMoved(position);
   result = 0;
   return true;
 }

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/sim/SimDrives.h"
 #include "platform/win32/Win32Backend.h"
 #include "platform/win32/Win32StartRequest.h"
+#include "platform/win32/Win32TaskbarEntry.h"
 #include "tests/windows/Win32Pump.h"
 #include "toolkit/Application.h"
 #include "toolkit/Form.h"
@@ -138,12 +141,60 @@ TEST_F(Win32BackendTest, ARegionalSettingsBroadcastReadsTheDecimalSymbolAgain) {
   EXPECT_EQ(app.decimalSeparator(), "\xC2\xB7");
 }
 
-TEST_F(Win32BackendTest, TheEndOfTheSessionShutsDownAtOnce) {
-  auto* form = new Form(&app, "Form1");
-  form->show();
-  SendMessageW(backend.messageWindow(), WM_ENDSESSION, TRUE, 0);
-  EXPECT_TRUE(app.terminated());
-  EXPECT_EQ(app.mainForm(), nullptr);  // the main window went with its components
+// A component whose destruction shows on the standard error: the shutdown in another process
+// is seen destroying the window's components.
+class Witness : public Component {
+ public:
+  using Component::Component;
+  ~Witness() override {
+    std::fputs("components destroyed\n", stderr);
+    std::fflush(stderr);
+  }
+};
+
+TEST(Win32BackendDeathTest, TheEndOfTheSessionShutsDownAndEndsTheProcessAtOnce) {
+  // The system may end the process as soon as WM_ENDSESSION returns: the shutdown runs from the
+  // message and ends the process itself, with exit code 0.
+  const auto sessionEnds = [] {
+    SimDrives drives;
+    Win32Backend backend{drives, [] { return std::string("."); }};
+    Application app{backend};
+    auto* form = new Form(&app, "Form1");
+    new Witness(form, "Witness");
+    form->show();
+    SendMessageW(backend.messageWindow(), WM_ENDSESSION, TRUE, 0);
+    std::fputs("the message returned\n", stderr);
+    std::exit(3);
+  };
+  EXPECT_EXIT(sessionEnds(), ::testing::ExitedWithCode(0), "components destroyed");
+}
+
+TEST(Win32TaskbarEntry, StandsMinimizedWithTheTitleAndGivesWayToTheWindowWhenRestored) {
+  int restored = 0, closed = 0;
+  Win32TaskbarEntry entry([&] { ++restored; }, [&] { ++closed; });
+  entry.show("ZALVEK");
+  HWND hwnd = entry.handle();
+  ASSERT_NE(hwnd, nullptr);
+  wchar_t title[32] = {};
+  GetWindowTextW(hwnd, title, 32);
+  EXPECT_STREQ(title, L"ZALVEK");
+  EXPECT_TRUE(IsWindowVisible(hwnd));
+  EXPECT_TRUE(IsIconic(hwnd));
+  EXPECT_NE(GetForegroundWindow(), hwnd);  // shown without being activated
+  // A task-bar button: an unowned top-level window that is no tool window.
+  EXPECT_EQ(GetWindow(hwnd, GW_OWNER), nullptr);
+  EXPECT_FALSE(GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+
+  // The button's Close command is a close request; its Restore (or a click) a restore, once
+  // however many requests came.
+  SendMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_EQ(closed, 1);
+  SendMessageW(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+  SendMessageW(hwnd, WM_QUERYOPEN, 0, 0);
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+  EXPECT_EQ(restored, 1);
+  EXPECT_FALSE(IsWindowVisible(hwnd));
 }
 
 TEST(Win32StartRequest, FollowsTheShowCommandOfTheStartInformation) {

@@ -22,6 +22,7 @@
 #include "toolkit/CheckBox.h"
 #include "toolkit/Label.h"
 #include "toolkit/ProgressBar.h"
+#include "toolkit/Timer.h"
 #include "toolkit/ToolBar.h"
 #include "toolkit/TrackBar.h"
 #include "window/Form1.h"
@@ -238,6 +239,24 @@ TEST_F(Win32Program, TheWindowsIconShowsTheAlertPictureWhileADriveAlerts) {
   UpdateWindow(bar);
   const RECT empty = Win32ProgressBarPeer::emptyPart(client, 0, 100, form->rows.bar(5)->position());
   EXPECT_EQ(pixel(bar, empty.right - 1, client.bottom / 2), RGB(255, 0, 0));
+}
+
+TEST_F(Win32Program, ARightClickOnAControlOpensTheWindowsMenuAtThePointer) {
+  // The menu's own loop runs while it is open; a tick of a timer of ours reads it and closes it.
+  RECT menu{};
+  Timer reader(&app, "Reader");
+  reader.setInterval(50);
+  reader.setOnTimer([&](Component*) {
+    HWND open = FindWindowW(L"#32768", nullptr);
+    if (open == nullptr || !IsWindowVisible(open)) return;
+    GetWindowRect(open, &menu);
+    PostMessageW(open, WM_KEYDOWN, VK_ESCAPE, 0);
+  });
+  // What a right button's release on a label gives: WM_CONTEXTMENU, passed up to the window.
+  HWND label = handleOf(form->rows.rateLabel(3));
+  SendMessageW(label, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(label), MAKELPARAM(210, 160));
+  EXPECT_EQ(menu.left, 210);
+  EXPECT_EQ(menu.top, 160);
 }
 
 TEST_F(Win32Program, ACloseRequestEndsTheProgram) {

@@ -149,7 +149,7 @@ TEST_F(Win32TrayTest, TheRecordIsTheShellsFirstFormFieldByField) {
 
 TEST_F(Win32TrayTest, TheShellTakesTheIconAndBroadcastsItsReturn) {
   // Wine's shell runs with the test's display; its task bar window is there.
-  ASSERT_TRUE(Win32NotificationArea::available());
+  ASSERT_TRUE(backend.notificationAreaAvailable());
   auto* tray = new TTrayIcon(&app, "TrayIcon1");
   tray->setHint("Zalvek disques actif");
   const NotifyIconData& data = tray->notifyData();
