@@ -2,14 +2,39 @@
 
 namespace zalvek {
 
-Win32Drives::Win32Drives(std::chrono::milliseconds deadline, Win32DriveWorker::Call queries)
-    : deadlineMs_(static_cast<DWORD>(deadline.count())), queries_(std::move(queries)) {}
+namespace {
+
+// What the kernel answers for a letter with no drive: no free space, no root directory, no label.
+const Win32DriveWorker::Answer kNoDrive{false, {}, DriveKind::NoRootDir, {}};
+
+// The letter's bit in GetLogicalDrives' map; 0 for a root path that starts with no letter.
+DWORD letterBit(std::string_view rootPath) {
+  if (rootPath.empty()) return 0;
+  const char c = rootPath.front();
+  if (c >= 'A' && c <= 'Z') return DWORD{1} << (c - 'A');
+  if (c >= 'a' && c <= 'z') return DWORD{1} << (c - 'a');
+  return 0;
+}
+
+}  // namespace
+
+Win32Drives::Win32Drives(std::chrono::milliseconds deadline, Win32DriveWorker::Call queries,
+                         LetterMap letters)
+    : deadlineMs_(static_cast<DWORD>(deadline.count())),
+      queries_(std::move(queries)),
+      letters_(std::move(letters)) {}
 
 Win32Drives::~Win32Drives() = default;
 
 const Win32DriveWorker::Answer* Win32Drives::ask(std::string_view rootPath,
                                                  Win32DriveWorker::Query query) {
   auto it = workers_.find(rootPath);
+  const DWORD bit = letterBit(rootPath);
+  if (bit != 0 && (letterMap() & bit) == 0) {
+    // The drive went (or never was): its thread goes too, let go if it is still stuck.
+    if (it != workers_.end()) workers_.erase(it);
+    return &kNoDrive;
+  }
   if (it == workers_.end()) {
     it = workers_
              .emplace(std::string(rootPath),
@@ -18,6 +43,15 @@ const Win32DriveWorker::Answer* Win32Drives::ask(std::string_view rootPath,
   }
   Win32DriveWorker& worker = *it->second;
   return worker.ask(query, deadlineMs_) ? &worker.answer() : nullptr;
+}
+
+DWORD Win32Drives::letterMap() {
+  const ULONGLONG now = GetTickCount64();
+  if (letterMapRead_ == 0 || now - letterMapRead_ >= 1000) {
+    letterMap_ = letters_();
+    letterMapRead_ = now;
+  }
+  return letterMap_;
 }
 
 std::optional<ClusterCounts> Win32Drives::getDiskFreeSpace(std::string_view rootPath) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -17,13 +18,21 @@ namespace zalvek {
 // waits at most the deadline, then the drive reads as absent (free space failed, kind unknown,
 // no label), and a drive whose query is still stuck gets no new one until it returns. So a dead
 // network drive costs one pass at most one deadline, and later passes nothing.
+// A letter that names no drive at all (not in GetLogicalDrives, which reads the system's drive
+// mappings and touches no drive) is answered as the kernel answers it, absent, without a
+// thread: most of C: to Z: are such letters, and a thread costs memory. The map is read again
+// once it is a second old: a pass asks about every letter within milliseconds, and reading it
+// costs calls to the system (under Wine, a dozen context switches).
 class Win32Drives : public DriveQueries {
  public:
   static constexpr std::chrono::milliseconds kDefaultDeadline{50};
+  // The letters with a drive behind them, bit 0 for A:.
+  using LetterMap = std::function<DWORD()>;
 
-  // Tests put other queries in place of the kernel's.
+  // Tests put other queries and drive letters in place of the kernel's.
   explicit Win32Drives(std::chrono::milliseconds deadline = kDefaultDeadline,
-                       Win32DriveWorker::Call queries = &Win32DriveWorker::kernelQueries);
+                       Win32DriveWorker::Call queries = &Win32DriveWorker::kernelQueries,
+                       LetterMap letters = &GetLogicalDrives);
   ~Win32Drives() override;
   Win32Drives(const Win32Drives&) = delete;
   Win32Drives& operator=(const Win32Drives&) = delete;
@@ -34,9 +43,13 @@ class Win32Drives : public DriveQueries {
 
  private:
   const Win32DriveWorker::Answer* ask(std::string_view rootPath, Win32DriveWorker::Query query);
+  DWORD letterMap();
 
   DWORD deadlineMs_;
   Win32DriveWorker::Call queries_;
+  LetterMap letters_;
+  DWORD letterMap_ = 0;
+  ULONGLONG letterMapRead_ = 0;  // GetTickCount64 when it was read; 0: never
   std::map<std::string, std::unique_ptr<Win32DriveWorker>, std::less<>> workers_;
 };
 

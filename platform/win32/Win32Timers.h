@@ -11,7 +11,10 @@ class Timer;
 
 // The program's timers on SetTimer, all on one window of the backend's. Each arming gets an id
 // of its own, so a WM_TIMER of an earlier arming (already taken from the queue by the time the
-// timer was stopped) finds nothing and is dropped.
+// timer was stopped) finds nothing and is dropped, and a re-armed timer starts anew.
+// The tick rules of toolkit/TickScheduler.h hold here without it, by WM_TIMER's own rules:
+// GetMessage and the modal loops hand out a WM_TIMER only when no other message waits, and a
+// timer that falls due again before its message was taken still gives one (Win32Backend::run).
 class Win32Timers {
  public:
   explicit Win32Timers(HWND window) : window_(window) {}

@@ -2,6 +2,8 @@
 // holding the window.
 
 #include <windows.h>
+// after <windows.h>, which it builds on
+#include <tlhelp32.h>
 //
 #include <gtest/gtest.h>
 
@@ -38,6 +40,24 @@ TEST(Win32Drives, ALetterWithNothingBehindItReadsAbsent) {
   EXPECT_EQ(drives.getVolumeLabel("Q:\\"), "");
 }
 
+// Every letter names a drive, so that the queries below all go to their threads.
+DWORD everyLetter() {
+  return (DWORD{1} << 26) - 1;
+}
+
+// The threads of this process.
+int threadCount() {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof(entry);
+  int count = 0;
+  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+    if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
+  }
+  CloseHandle(snapshot);
+  return count;
+}
+
 // A drive whose queries wait until the test lets them go, as a dead network drive does.
 struct HeldDrive {
   HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -59,7 +79,7 @@ struct HeldDrive {
 
 TEST(Win32Drives, ALateDriveReadsAbsentAndGetsNoNewCallWhileStuck) {
   HeldDrive held;
-  Win32Drives drives(std::chrono::milliseconds(50), held.call());
+  Win32Drives drives(std::chrono::milliseconds(50), held.call(), everyLetter);
 
   const DWORD start = GetTickCount();
   EXPECT_FALSE(drives.getDiskFreeSpace("N:\\").has_value());
@@ -84,12 +104,46 @@ TEST(Win32Drives, AWorkerStuckAtTheEndIsLetGoWithoutWaiting) {
   HeldDrive held;
   const DWORD start = GetTickCount();
   {
-    Win32Drives drives(std::chrono::milliseconds(20), held.call());
+    Win32Drives drives(std::chrono::milliseconds(20), held.call(), everyLetter);
     EXPECT_FALSE(drives.getDiskFreeSpace("N:\\").has_value());
   }
   EXPECT_LT(GetTickCount() - start, 2000u);
   SetEvent(held.release);  // the thread finishes on its own, on state it shares
   Sleep(50);
+}
+
+TEST(Win32Drives, ALetterWithNoDriveIsAnsweredAsAbsentWithoutAThread) {
+  std::atomic<int> calls{0};
+  DWORD mapped = DWORD{1} << ('C' - 'A');
+  Win32Drives drives(
+      std::chrono::milliseconds(50),
+      [&](Win32DriveWorker::Query, const std::string&, Win32DriveWorker::Answer& answer) {
+        ++calls;
+        answer.freeSpaceFound = true;
+        answer.counts = {8, 512, 100, 1000};
+        answer.type = DriveKind::Fixed;
+      },
+      [&] { return mapped; });
+  const int before = threadCount();
+  for (char letter = 'D'; letter <= 'Z'; ++letter) {
+    const std::string root = {letter, ':', '\\'};
+    EXPECT_FALSE(drives.getDiskFreeSpace(root).has_value()) << root;
+    EXPECT_EQ(drives.getDriveType(root), DriveKind::NoRootDir) << root;
+    EXPECT_EQ(drives.getVolumeLabel(root), "") << root;
+  }
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(threadCount(), before);
+
+  EXPECT_TRUE(drives.getDiskFreeSpace("C:\\").has_value());
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(threadCount(), before + 1);
+
+  // The drive goes: so does its thread, once the map has been read again (it is kept a second).
+  mapped = 0;
+  Sleep(1100);
+  EXPECT_EQ(drives.getDriveType("C:\\"), DriveKind::NoRootDir);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(threadCount(), before);
 }
 
 TEST(Win32DecimalSymbol, FollowsTheUserSettingInUtf8) {
