@@ -621,6 +621,9 @@ def case_commands(wine, desktop, work, out):
         desktop.xdotool("mousemove", "--sync", str(ok["left"] + ok["width"] // 2),
                         str(ok["top"] + ok["height"] // 2), "click", "1")
         wait_for("the box to close", lambda: not wine.probe("boxes"), timeout=30)
+        # The box disabled the window while it was open (a modal box of the window's).
+        wait_for("the window enabled again", lambda: wine.probe("window")[0]["enabled"],
+                 timeout=30)
 
         step("a close request ends the program")
         desktop.close_request(desktop.program_window())
@@ -646,7 +649,22 @@ def main():
     os.makedirs(args.out, exist_ok=True)
 
     step("prefix and drives")
-    work = tempfile.mkdtemp(prefix="zalvek-wine-e2e-")
+    # A prefix is over a gigabyte: the case's work folder is one per build tree, removed at the
+    # end and, should a run have been killed before its end, at the start of the next.
+    work = os.path.join(os.path.abspath(args.out), f"wine-e2e-{args.case}")
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    try:
+        run_case(args, work)
+    finally:
+        # The tmpfs mounts would go with the namespace; unmounted now, only folders are left.
+        for letter, _, _, _ in DRIVES:
+            subprocess.run(["umount", "-l", os.path.join(work, "drive-" + letter.lower())],
+                           stderr=subprocess.DEVNULL, check=False)
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def run_case(args, work):
     prefix = os.path.join(work, "prefix")
     subprocess.run(["cp", "-a", args.prefix, prefix], check=True, timeout=120)
     program_dir = os.path.join(prefix, "drive_c", "zalvek")
@@ -667,8 +685,11 @@ def main():
     check_wine_counts(drives, work)
     assert wine.probe("decimal") == [SEP]
 
-    {"main": case_main, "commands": case_commands}[args.case](wine, desktop, work, args.out)
-    wine.run("--stop")
+    try:
+        {"main": case_main, "commands": case_commands}[args.case](wine, desktop, work, args.out)
+    finally:
+        wine.run("--stop", check=False)
+        desktop.close()
     print(f"e2e.windows {args.case} passed")
 
 

@@ -120,14 +120,14 @@ int window() {
       "\"width\": %ld, \"height\": %ld, \"clientWidth\": %ld, \"clientHeight\": %ld, "
       "\"clientLeft\": %ld, \"clientTop\": %ld, "
       "\"topmost\": %s, \"sysmenu\": %s, \"caption\": %s, \"sizeable\": %s, "
-      "\"visible\": %s, \"minimized\": %s}\n",
+      "\"visible\": %s, \"minimized\": %s, \"enabled\": %s}\n",
       jsonString(toUtf8(textOf(probe.form))).c_str(), outer.left, outer.top,
       outer.right - outer.left, outer.bottom - outer.top, client.right, client.bottom, origin.x,
       origin.y, (exStyle & WS_EX_TOPMOST) ? "true" : "false",
       (style & WS_SYSMENU) ? "true" : "false",
       (style & WS_CAPTION) == WS_CAPTION ? "true" : "false",
       (style & WS_THICKFRAME) ? "true" : "false", IsWindowVisible(probe.form) ? "true" : "false",
-      IsIconic(probe.form) ? "true" : "false");
+      IsIconic(probe.form) ? "true" : "false", IsWindowEnabled(probe.form) ? "true" : "false");
   EnumChildWindows(probe.form, printControl, reinterpret_cast<LPARAM>(&probe));
   return 0;
 }
@@ -169,36 +169,17 @@ int menus() {
   return 0;
 }
 
-// The text of a tooltip's current tool. The tooltip belongs to another process (the shell's),
-// and its messages pass pointers as they are: the record and the text live in that process's
-// memory, written and read back from here.
-std::wstring currentTip(HWND tip) {
-  DWORD pid = 0;
-  GetWindowThreadProcessId(tip, &pid);
-  HANDLE process =
-      OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-  if (process == nullptr) return L"";
-  constexpr std::size_t kChars = 512;
-  const std::size_t size = sizeof(TTTOOLINFOW) + kChars * sizeof(wchar_t);
-  auto* remote = static_cast<char*>(
-      VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-  std::wstring text;
-  if (remote != nullptr) {
-    TTTOOLINFOW info{};
-    info.cbSize = sizeof(info);
-    info.lpszText = reinterpret_cast<wchar_t*>(remote + sizeof(TTTOOLINFOW));
-    std::vector<wchar_t> buffer(kChars, L'\0');
-    WriteProcessMemory(process, remote, &info, sizeof(info), nullptr);
-    WriteProcessMemory(process, info.lpszText, buffer.data(), kChars * sizeof(wchar_t), nullptr);
-    if (SendMessageW(tip, TTM_GETCURRENTTOOLW, 0, reinterpret_cast<LPARAM>(remote)) &&
-        ReadProcessMemory(process, info.lpszText, buffer.data(), kChars * sizeof(wchar_t),
-                          nullptr)) {
-      buffer.back() = L'\0';
-      text = buffer.data();
-    }
-    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+// The text a tooltip shows: it answers WM_GETTEXT with it, and the message carries its text
+// across processes (the tooltips of the notification area are the shell's) and across 32 and
+// 64 bits. (GetWindowText would read the window's own title, which a tooltip leaves empty.)
+std::wstring shownTip(HWND tip) {
+  wchar_t text[256] = {};
+  DWORD_PTR copied = 0;
+  if (!SendMessageTimeoutW(tip, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_BLOCK, 5000,
+                           &copied)) {
+    return L"";
   }
-  CloseHandle(process);
+  text[255] = L'\0';
   return text;
 }
 
@@ -208,7 +189,7 @@ int tips() {
     GetWindowRect(tip, &r);
     std::printf("{");
     printRect(r);
-    std::printf(", \"text\": %s}\n", jsonString(toUtf8(currentTip(tip))).c_str());
+    std::printf(", \"text\": %s}\n", jsonString(toUtf8(shownTip(tip))).c_str());
   }
   return 0;
 }
