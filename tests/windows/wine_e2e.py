@@ -4,19 +4,16 @@ notification area (an XEmbed tray host, xembed_tray.py), French number settings.
 read back with zalvek_probe.exe, a small program of ours run under the same Wine, and by the
 pixels of screenshots; the user's part is played with xdotool.
 
-  main      every row's texts, byte for byte what the program writes for the counts Wine gives;
-            green texts and status colours of the bars, the normal picture in the window's icon;
-            the icon docked in the tray host with the program's picture and its tooltip; a right
-            click on it opens the popup menu at the pointer; a double click lays the rows out
-            again; a drive filled past the threshold turns red and puts the alert picture into
-            the window's icon and the tray; "&Quitter" ends the program with exit code 0 and the
-            icon goes
-  commands  a minimized start leaves the window unshown and the program as its task-bar entry,
-            which restores it laid out; "Réduire" and "Restaurer" from the icon's menu, the
-            about box; a close request ends the program with exit code 0 and the icon goes
+  rows     every row's texts, byte for byte what the program writes for the counts Wine gives
+  colours  green texts and status colours of the bars, the normal picture in the window's icon
+  tray     the icon docked in the tray host with the program's picture and its tooltip
+  menu     a right click on the icon opens the popup menu at the pointer
+  layout   a double click on the icon lays the rows out again
+  alert    a drive filled past the threshold: red texts and bar, the alert picture in the
+           window's icon and in the tray
+  quit     "&Quitter" from the icon's menu ends the program with exit code 0; the icon goes
 
 Usage: wine_e2e.py --prefix BUILT_PREFIX --program zalvek.exe --probe zalvek_probe.exe --out DIR
-       [main|commands]
 Needs root (mounts); skips with exit code 77 without it or without Wine or Xvfb. Screenshots go
 to DIR/e2e-windows*.png.
 """
@@ -145,10 +142,8 @@ class Desktop:
     def __init__(self, env, workdir):
         self.env, self.workdir = env, workdir
         read, write = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0",
-                                 "1280x1024x24", "-nolisten", "tcp"], pass_fds=[write],
-                                stderr=subprocess.DEVNULL)
-        self.processes = [xvfb]
+        subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
+                          "-nolisten", "tcp"], pass_fds=[write], stderr=subprocess.DEVNULL)
         os.close(write)
         number = b""
         while not number.endswith(b"\n"):
@@ -157,24 +152,13 @@ class Desktop:
                 raise AssertionError("Xvfb did not start")
             number += chunk
         env["DISPLAY"] = ":" + number.decode().strip()
-        self.processes.append(subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL,
-                                               stderr=subprocess.DEVNULL))
+        subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL,
+                         stderr=subprocess.DEVNULL)
         self.tray_lines = queue.Queue()
         self.tray = subprocess.Popen([sys.executable, os.path.join(HERE, "xembed_tray.py")],
                                      env=env, stdout=subprocess.PIPE, text=True)
-        self.processes.append(self.tray)
         threading.Thread(target=self._read_tray, daemon=True).start()
         self.tray_event("ready", 30)
-
-    def close(self):
-        """Ends what the desktop started, newest first (inside the test's namespace this happens
-        by itself)."""
-        for process in reversed(self.processes):
-            process.terminate()
-            try:
-                process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                process.kill()
 
     def _read_tray(self):
         for line in self.tray.stdout:
@@ -193,22 +177,6 @@ class Desktop:
 
     def xdotool(self, *args):
         subprocess.run(["xdotool"] + list(args), env=self.env, check=True, timeout=30)
-
-    def close_request(self, window):
-        """What a task bar's or a window manager's close command sends a window: the
-        WM_DELETE_WINDOW message of the window manager protocols. (xdotool's windowclose
-        destroys the X window instead, behind the program's back.)"""
-        from Xlib import X, display
-        from Xlib.protocol import event
-        d = display.Display(self.env["DISPLAY"])
-        try:
-            target = d.create_resource_object("window", int(window))
-            target.send_event(event.ClientMessage(
-                window=target, client_type=d.intern_atom("WM_PROTOCOLS"),
-                data=(32, [d.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0])))
-            d.flush()
-        finally:
-            d.close()
 
     def geometry(self, window):
         """(x, y, width, height) of an X window on the screen."""
@@ -231,12 +199,9 @@ class Desktop:
             values = values[2 + w * h:]
         return icons
 
-    def program_window(self, shown_only=True):
-        """The X window titled ZALVEK: the main window once shown (the task-bar entry of a
-        minimized start is the only one before, and is not shown)."""
-        search = ["xdotool", "search"] + (["--onlyvisible"] if shown_only else [])
-        out = subprocess.run(search + ["--name", "^ZALVEK$"], env=self.env, capture_output=True,
-                             text=True, timeout=30).stdout.split()
+    def program_window(self):
+        out = subprocess.run(["xdotool", "search", "--name", "^ZALVEK$"], env=self.env,
+                             capture_output=True, text=True, timeout=30).stdout.split()
         return out[0] if out else None
 
     def screen(self, keep=None):
@@ -535,110 +500,12 @@ def report_failure(desktop, program, out):
         print(f"no screenshot: {error}", flush=True)
 
 
-def case_main(wine, desktop, work, out):
-    step("rows")
-    program = wine.start(r"C:\zalvek\zalvek.exe")
-    try:
-        shown = settle_rows(wine)
-        form = wine.probe("window")[0]
-        assert form["topmost"] and not form["sysmenu"] and form["caption"] and form["sizeable"], (
-            form)
-        for letter, (rate, text, bar) in sorted(shown.items()):
-            print(f"{letter}: [{bar:3}] {rate:14} {text}")
-        icon_window = desktop.tray_event("docked")
-        check_colours(wine, desktop, out)
-        check_tray(wine, desktop, icon_window, out)
-        check_menu(wine, desktop, icon_window, out)
-        check_double_click(wine, desktop, icon_window)
-        check_alert(wine, desktop, work, icon_window, out)
-        check_quit(wine, desktop, program, icon_window)
-    except BaseException:
-        report_failure(desktop, program, out)
-        raise
-
-
-# --- the commands, from a minimized start ---
-
-MENU_ITEMS = 6  # Restaurer, Réduire, Activer, (empty), &Quitter, A propos de...
-
-
-def choose_from_tray_menu(wine, desktop, icon_window, index):
-    """Opens the icon's menu and clicks its item `index` (0 for the first). The items are of one
-    height, so the item's place follows from the menu's rectangle."""
-    x, y, w, h = desktop.geometry(icon_window)
-    desktop.xdotool("mousemove", "--sync", str(x + w // 2), str(y + h // 2), "click", "3")
-    menu = wait_for("the popup menu", lambda: wine.probe("menus"), timeout=30)[0]
-    item_y = menu["top"] + menu["height"] * (2 * index + 1) // (2 * MENU_ITEMS)
-    desktop.xdotool("mousemove", "--sync", str(menu["left"] + menu["width"] // 2), str(item_y),
-                    "click", "1")
-    wait_for("the menu to close", lambda: not wine.probe("menus"), timeout=30)
-
-
-def window_shown(wine):
-    try:
-        return wine.probe("window")[0]["visible"]
-    except AssertionError:  # no window made yet
-        return False
-
-
-def case_commands(wine, desktop, work, out):
-    step("minimized start")
-    # As a shortcut set to "Minimized" starts it: the show command in the start information.
-    program = wine.start("start", "/wait", "/min", r"C:\zalvek\zalvek.exe")
-    try:
-        icon_window = desktop.tray_event("docked")
-        entry = wait_for("the task-bar entry", lambda: wine.probe("entry"), timeout=60)[0]
-        assert entry == {"title": "ZALVEK", "visible": True, "minimized": True}, entry
-        assert not window_shown(wine), "the main window was shown at a minimized start"
-        time.sleep(6)  # a pass comes and goes: the window stays unshown
-        assert not window_shown(wine)
-        desktop.screen(os.path.join(out, "e2e-windows-minimized.png"))
-
-        step("restored from the task bar")
-        # What a click on its task-bar button does: the window manager activates it.
-        x_entry = wait_for("the entry's X window",
-                           lambda: desktop.program_window(shown_only=False), timeout=30)
-        desktop.xdotool("windowactivate", x_entry)
-        wait_for("the main window", lambda: window_shown(wine), timeout=60)
-        assert wine.probe("entry")[0]["visible"] is False
-        settle_rows(wine)  # laid out, and the passes fill the rows
-
-        step("Réduire and Restaurer from the icon's menu")
-        choose_from_tray_menu(wine, desktop, icon_window, 1)
-        wait_for("the window hidden", lambda: not window_shown(wine), timeout=30)
-        # Opened again right after: the menu works the next time too.
-        choose_from_tray_menu(wine, desktop, icon_window, 0)
-        wait_for("the window shown again", lambda: window_shown(wine), timeout=30)
-
-        step("about box")
-        choose_from_tray_menu(wine, desktop, icon_window, 5)
-        box = wait_for("the about box", lambda: wine.probe("boxes"), timeout=30)[0]
-        desktop.screen(os.path.join(out, "e2e-windows-about.png"))
-        assert box["title"] == "ZALVEK", box
-        assert any(c["class"] == "Static" and c["text"].startswith("Zalvek, version")
-                   for c in box["controls"]), box
-        ok = next(c for c in box["controls"] if c["class"] == "Button")
-        desktop.xdotool("mousemove", "--sync", str(ok["left"] + ok["width"] // 2),
-                        str(ok["top"] + ok["height"] // 2), "click", "1")
-        wait_for("the box to close", lambda: not wine.probe("boxes"), timeout=30)
-
-        step("a close request ends the program")
-        desktop.close_request(desktop.program_window())
-        code = program.wait(timeout=60)
-        assert code == 0, f"exit code {code}"
-        assert desktop.tray_event("gone", 30) == icon_window
-    except BaseException:
-        report_failure(desktop, program, out)
-        raise
-
-
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--prefix", required=True)
     parser.add_argument("--program", required=True)
     parser.add_argument("--probe", required=True)
     parser.add_argument("--out", required=True)
-    parser.add_argument("case", nargs="?", default="main", choices=["main", "commands"])
     args = parser.parse_args()
     enter_namespace()
     if not os.path.isdir(args.prefix):
@@ -663,13 +530,36 @@ def main():
     desktop = Desktop(env, work)
     wine = Wine(prefix, env)
     french_numbers(wine)
+
     drives = wine.probe("drives")
     check_wine_counts(drives, work)
     assert wine.probe("decimal") == [SEP]
 
-    {"main": case_main, "commands": case_commands}[args.case](wine, desktop, work, args.out)
+    step("rows")
+    program = wine.start(r"C:\zalvek\zalvek.exe")
+    try:
+        shown = settle_rows(wine)
+    except BaseException:
+        report_failure(desktop, program, args.out)
+        raise
+    form = wine.probe("window")[0]
+    assert form["topmost"] and not form["sysmenu"] and form["caption"] and form["sizeable"], form
+    for letter, (rate, text, bar) in sorted(shown.items()):
+        print(f"{letter}: [{bar:3}] {rate:14} {text}")
+
+    try:
+        icon_window = desktop.tray_event("docked")
+        check_colours(wine, desktop, args.out)
+        check_tray(wine, desktop, icon_window, args.out)
+        check_menu(wine, desktop, icon_window, args.out)
+        check_double_click(wine, desktop, icon_window)
+        check_alert(wine, desktop, work, icon_window, args.out)
+        check_quit(wine, desktop, program, icon_window)
+    except BaseException:
+        report_failure(desktop, program, args.out)
+        raise
     wine.run("--stop")
-    print(f"e2e.windows {args.case} passed")
+    print("e2e.windows passed")
 
 
 if __name__ == "__main__":

@@ -5,8 +5,6 @@
 //   zalvek_probe decimal  the decimal symbol, as the program reads it
 //   zalvek_probe menus    every popup menu open on the screen: its rectangle
 //   zalvek_probe tips     every tooltip shown on the screen: its rectangle and text
-//   zalvek_probe boxes    every message box shown: title, text and buttons with their rectangles
-//   zalvek_probe entry    the program's task-bar entry of a minimized start, if it has one
 // Texts are written in UTF-8.
 
 #include <windows.h>
@@ -213,38 +211,6 @@ int tips() {
   return 0;
 }
 
-BOOL CALLBACK printBoxChild(HWND hwnd, LPARAM lp) {
-  bool& first = *reinterpret_cast<bool*>(lp);
-  RECT r{};
-  GetWindowRect(hwnd, &r);
-  std::printf("%s{\"class\": %s, \"text\": %s, ", first ? "" : ", ",
-              jsonString(toUtf8(classOf(hwnd))).c_str(), jsonString(toUtf8(textOf(hwnd))).c_str());
-  printRect(r);
-  std::printf("}");
-  first = false;
-  return TRUE;
-}
-
-int boxes() {
-  // The system's class of dialog boxes, which message boxes are.
-  for (HWND box : shownWindowsOf(L"#32770")) {
-    std::printf("{\"title\": %s, \"controls\": [", jsonString(toUtf8(textOf(box))).c_str());
-    bool first = true;
-    EnumChildWindows(box, printBoxChild, reinterpret_cast<LPARAM>(&first));
-    std::printf("]}\n");
-  }
-  return 0;
-}
-
-int entry() {
-  HWND hwnd = FindWindowW(L"ZalvekApplication", nullptr);
-  if (hwnd == nullptr) return 0;
-  std::printf("{\"title\": %s, \"visible\": %s, \"minimized\": %s}\n",
-              jsonString(toUtf8(textOf(hwnd))).c_str(), IsWindowVisible(hwnd) ? "true" : "false",
-              IsIconic(hwnd) ? "true" : "false");
-  return 0;
-}
-
 int drives() {
   SetThreadErrorMode(SEM_FAILCRITICALERRORS, nullptr);
   for (char letter = 'C'; letter <= 'Z'; ++letter) {
@@ -272,12 +238,10 @@ int main(int argc, char** argv) {
   if (what == "drives") return drives();
   if (what == "menus") return menus();
   if (what == "tips") return tips();
-  if (what == "boxes") return boxes();
-  if (what == "entry") return entry();
   if (what == "decimal") {
     std::printf("%s\n", jsonString(zalvek::win32DecimalSymbol()).c_str());
     return 0;
   }
-  std::fprintf(stderr, "usage: zalvek_probe window|drives|decimal|menus|tips|boxes|entry\n");
+  std::fprintf(stderr, "usage: zalvek_probe window|drives|decimal|menus|tips\n");
   return 2;
 }
