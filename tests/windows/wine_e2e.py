@@ -1,11 +1,15 @@
 """The real zalvek.exe under Wine, as a user would run it: a fresh Wine prefix whose drive letters
-point at tmpfs mounts of chosen sizes (in a private mount namespace), Xvfb with openbox and a
-notification area (an XEmbed tray host, xembed_tray.py), French number settings. The window is
+point at tmpfs mounts of chosen sizes (in a private mount namespace), some of them set as a CD-ROM
+or a network drive in Wine's drive settings, one CD-ROM drive without its medium, Xvfb with
+openbox and a notification area (an XEmbed tray host, xembed_tray.py), French number settings. The window is
 read back with zalvek_probe.exe, a small program of ours run under the same Wine, and by the
 pixels of screenshots; the user's part is played with xdotool.
 
-  main      every row's texts, byte for byte what the program writes for the counts Wine gives;
-            green texts and status colours of the bars, the normal picture in the window's icon;
+  main      every row's texts, byte for byte what the program writes for the counts and kinds
+            Wine gives (a CD-ROM and a network drive among them); a CD-ROM drive without its
+            medium reads absent, and no box comes up; text colours by the threshold, bar colours
+            by kind, and a nearly full CD-ROM raises no alert (the normal picture in the window's
+            icon);
             the icon docked in the tray host with the program's picture and its tooltip; a right
             click on it opens the popup menu at the pointer; a double click lays the rows out
             again; a drive filled past the threshold turns red and puts the alert picture into
@@ -35,7 +39,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
-from expected_rows import FIXED, comment  # noqa: E402  the rules, written a second time
+from expected_rows import CDROM, FIXED, REMOTE, comment  # noqa: E402  the rules, written again
 from e2e_session import Screen  # noqa: E402
 import xpm_picture  # noqa: E402
 
@@ -48,18 +52,25 @@ PASS_WAIT = 90  # seconds; passes come every 5 s, but a loaded machine lags far 
 TIP = "Zalvek disques actif"
 RATE = re.compile(r"^(-?\d+)%libre$")
 
-# The drives the test makes: letter, tmpfs size, bytes to fill, volume label (Wine reads it
-# from .windows-label in the drive's root). Wine reports each as a fixed disk.
+# The drives the test makes: letter, tmpfs size (None: the letter's link points nowhere, as a
+# CD-ROM drive without its medium), bytes to fill, volume label (Wine reads it from
+# .windows-label in the drive's root) and the kind in Wine's drive settings (None: a fixed disk).
 DRIVES = [
-    ("D", "64m", 20 * MIB, "DONNÉES"),     # a label outside ASCII; filled past the threshold later
-    ("E", "512k", 0, ""),                  # at most 1 000 000 bytes: no size text at all
-    ("F", "3g", 0, "SAUVEGARDE"),          # gigabyte form
-    ("G", "1200m", 1100 * MIB, "PLEIN"),   # 8% free: above the threshold of 5
+    ("D", "64m", 20 * MIB, "DONNÉES", None),  # a label outside ASCII; filled past the threshold later
+    ("E", "512k", 0, "", None),               # at most 1 000 000 bytes: no size text at all
+    ("F", "3g", 0, "SAUVEGARDE", None),       # gigabyte form
+    ("G", "1200m", 1100 * MIB, "PLEIN", None),  # 8% free: above the threshold of 5
+    ("H", "64m", 62 * MIB, "ARCHIVES", "cdrom"),  # 3% free: red texts, but a CD-ROM never alerts
+    ("I", "256m", 0, "PARTAGE", "network"),     # a yellow bar
+    ("J", None, 0, "", "cdrom"),                # no medium
 ]
 ALERT_FILL = 42 * MIB  # D: 62 MiB of 64 used, under 5% free
+THRESHOLD = 5  # the track bar's start
+# What GetDriveTypeA answers for each kind of Wine's drive settings.
+KIND_CODES = {None: FIXED, "cdrom": CDROM, "network": REMOTE}
 
 # Colours as the screen shows them (red, green, blue).
-GREEN, RED, LIME, BLACK = (0, 128, 0), (255, 0, 0), (0, 255, 0), (0, 0, 0)
+GREEN, RED, LIME, YELLOW, BLACK = (0, 128, 0), (255, 0, 0), (0, 255, 0), (255, 255, 0), (0, 0, 0)
 
 
 def skip(reason):
@@ -253,8 +264,11 @@ def make_drives(work, prefix):
     devices = os.path.join(prefix, "dosdevices")
     # Z: maps the whole Unix tree in a new prefix; the program would show it as a drive.
     os.remove(os.path.join(devices, "z:"))
-    for letter, size, fill, label in DRIVES:
+    for letter, size, fill, label, _ in DRIVES:
         point = os.path.join(work, "drive-" + letter.lower())
+        if size is None:
+            os.symlink(point, os.path.join(devices, letter.lower() + ":"))  # nothing there
+            continue
         os.makedirs(point)
         subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size}", "tmpfs", point], check=True)
         if fill:
@@ -272,9 +286,19 @@ def write_file(path, size):
             f.write(block)
 
 
-def french_numbers(wine):
+def settings(wine):
+    """French number settings, and the drives' kinds as Wine's drive settings (winecfg) write
+    them. Wine's mount manager reads the kinds once, when it starts with the session, so they
+    are written in a session of their own, without a display, which must end before the test's
+    session starts. `reg` is the 32-bit tool, whose writes to HKLM\Software go to the 32-bit view
+    (Wow6432Node) where the 64-bit mount manager never looks: /reg:64 writes the key it reads."""
     wine.run("reg", "add", r"HKCU\Control Panel\International", "/v", "sDecimal", "/d", SEP,
              "/f")
+    for letter, _, _, _, kind in DRIVES:
+        if kind:
+            wine.run("reg", "add", r"HKLM\Software\Wine\Drives", "/v", letter.lower() + ":",
+                     "/d", kind, "/f", "/reg:64")
+    wine.run("--wait")
 
 
 # --- the window as the probe reads it ---
@@ -334,18 +358,24 @@ def row_of_c(drive, shown):
 
 
 def check_wine_counts(drives, work):
-    """Wine's answers for our tmpfs drives agree with statvfs, kinds and labels as set."""
+    """Wine's answers for our tmpfs drives agree with statvfs, kinds and labels as set; the
+    CD-ROM drive without its medium is in the system's drive map, of its kind, and fails the
+    free-space query."""
     by_letter = {d["root"][0]: d for d in drives}
-    for letter, _, _, label in DRIVES:
+    for letter, size, _, label, kind in DRIVES:
         d = by_letter[letter]
+        assert d["mapped"], letter
+        assert d["kind"] == KIND_CODES[kind], (letter, d)
+        if size is None:
+            assert not d["present"], (letter, d)
+            continue
         st = os.statvfs(os.path.join(work, "drive-" + letter.lower()))
         cluster = d["sectorsPerCluster"] * d["bytesPerSector"]
         assert d["present"], letter
         assert d["totalClusters"] * cluster == st.f_blocks * st.f_frsize, (letter, d, st)
         assert d["freeClusters"] * cluster == st.f_bavail * st.f_frsize, (letter, d, st)
-        assert d["kind"] == FIXED, (letter, d)
         assert d["label"] == label, (letter, d)
-    for letter in "HIJKLMNOPQRSTUVWXYZ":
+    for letter in "KLMNOPQRSTUVWXYZ":
         assert not by_letter[letter]["present"], letter
 
 
@@ -430,20 +460,32 @@ def window_icon_is(desktop, name):
 # --- the cases ---
 
 def check_colours(wine, desktop, out):
+    """Texts red below the threshold, green otherwise; the bar's empty part by kind (yellow for a
+    network drive, lime for the others), since no drive alerts: the CD-ROM drive is below the
+    threshold, and a CD-ROM never alerts, so the window's icon keeps the normal picture."""
     step("colours")
+    kinds = {d["root"][0]: d["kind"] for d in wine.probe("drives")}
     controls = wine.probe("window")
     form = controls[0]
     screen = desktop.screen(os.path.join(out, "e2e-windows.png"))
     viewport = next(c for c in controls if c["class"] == "ZalvekViewport")
+    seen_below = set()
     for letter, (_, rate, note, bar) in sorted(row_controls(controls).items()):
         if bar["top"] + bar["height"] > viewport["top"] + viewport["clientHeight"]:
             continue  # scrolled out of view
-        if RATE.match(rate["text"]):
-            assert text_colour(screen, form, rate) == GREEN, letter
-            assert text_colour(screen, form, note) == GREEN, letter
-            assert empty_part_pixel(screen, form, bar) == LIME, letter  # fixed disks
+        match = RATE.match(rate["text"])
+        if match:
+            below = int(match.group(1)) < THRESHOLD
+            if below:
+                seen_below.add(kinds[letter])
+            want = RED if below else GREEN
+            assert text_colour(screen, form, rate) == want, letter
+            assert text_colour(screen, form, note) == want, letter
+            bar_colour = YELLOW if kinds[letter] == REMOTE else LIME
+            assert empty_part_pixel(screen, form, bar) == bar_colour, letter
         elif rate["text"] == "...absent...":
             assert empty_part_pixel(screen, form, bar) == BLACK, letter
+    assert seen_below == {CDROM}, seen_below  # what the case is about
     wait_for("the normal picture in the window's icon",
              lambda: window_icon_is(desktop, "information-16"), timeout=30)
 
@@ -545,6 +587,9 @@ def case_main(wine, desktop, work, out):
             form)
         for letter, (rate, text, bar) in sorted(shown.items()):
             print(f"{letter}: [{bar:3}] {rate:14} {text}")
+        # The drive without its medium brought up no box of the system's.
+        assert shown["J"] == ("...absent...", "", 0), shown["J"]
+        assert wine.probe("boxes") == []
         icon_window = desktop.tray_event("docked")
         check_colours(wine, desktop, out)
         check_tray(wine, desktop, icon_window, out)
@@ -658,7 +703,7 @@ def main():
         run_case(args, work)
     finally:
         # The tmpfs mounts would go with the namespace; unmounted now, only folders are left.
-        for letter, _, _, _ in DRIVES:
+        for letter, _, _, _, _ in DRIVES:
             subprocess.run(["umount", "-l", os.path.join(work, "drive-" + letter.lower())],
                            stderr=subprocess.DEVNULL, check=False)
         shutil.rmtree(work, ignore_errors=True)
@@ -672,15 +717,15 @@ def run_case(args, work):
     shutil.copy(args.program, program_dir)
     shutil.copy(args.probe, program_dir)
     make_drives(work, prefix)
-
-    # The display comes first: the first Wine process starts the prefix's session (wineserver,
-    # the desktop process), and a session started without $DISPLAY has no window driver for
-    # as long as it lasts.
-    step("display and tray host")
     env = dict(os.environ)
+    settings(Wine(prefix, {k: v for k, v in env.items() if k != "DISPLAY"}))
+
+    # The display comes before the test's session: the first Wine process starts the prefix's
+    # session (wineserver, the desktop process), and a session started without $DISPLAY has no
+    # window driver for as long as it lasts.
+    step("display and tray host")
     desktop = Desktop(env, work)
     wine = Wine(prefix, env)
-    french_numbers(wine)
     drives = wine.probe("drives")
     check_wine_counts(drives, work)
     assert wine.probe("decimal") == [SEP]

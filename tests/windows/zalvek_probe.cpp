@@ -1,7 +1,8 @@
 // A small Windows console program that the end-to-end tests run under the same Wine as the
 // program, to read the program's window back and to ask Wine what the program asks it:
 //   zalvek_probe window   every control of the ZALVEK window, one JSON object a line
-//   zalvek_probe drives   the three drive queries for C:\ to Z:\, one JSON object a line
+//   zalvek_probe drives   the three drive queries for C:\ to Z:\, and whether the letter is in
+//                         the system's drive map, one JSON object a line
 //   zalvek_probe decimal  the decimal symbol, as the program reads it
 //   zalvek_probe menus    every popup menu open on the screen: its rectangle
 //   zalvek_probe tips     every tooltip shown on the screen: its rectangle and text
@@ -228,6 +229,7 @@ int entry() {
 
 int drives() {
   SetThreadErrorMode(SEM_FAILCRITICALERRORS, nullptr);
+  const DWORD map = GetLogicalDrives();
   for (char letter = 'C'; letter <= 'Z'; ++letter) {
     const char root[] = {letter, ':', '\\', '\0'};
     DWORD spc = 0, bps = 0, free = 0, total = 0;
@@ -236,10 +238,11 @@ int drives() {
     const wchar_t wroot[] = {static_cast<wchar_t>(letter), L':', L'\\', L'\0'};
     GetVolumeInformationW(wroot, label, 256, nullptr, nullptr, nullptr, nullptr, 0);
     std::printf(
-        "{\"root\": %s, \"present\": %s, \"sectorsPerCluster\": %lu, "
+        "{\"root\": %s, \"mapped\": %s, \"present\": %s, \"sectorsPerCluster\": %lu, "
         "\"bytesPerSector\": %lu, \"freeClusters\": %lu, \"totalClusters\": %lu, "
         "\"kind\": %u, \"label\": %s}\n",
-        jsonString(root).c_str(), ok ? "true" : "false", spc, bps, free, total, GetDriveTypeA(root),
+        jsonString(root).c_str(), (map >> (letter - 'A')) & 1 ? "true" : "false",
+        ok ? "true" : "false", spc, bps, free, total, GetDriveTypeA(root),
         jsonString(toUtf8(label)).c_str());
   }
   return 0;
