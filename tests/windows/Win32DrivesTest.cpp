@@ -100,6 +100,24 @@ TEST(Win32Drives, ALateDriveReadsAbsentAndGetsNoNewCallWhileStuck) {
   EXPECT_EQ(drives.getDiskFreeSpace("N:\\")->freeClusters, 100u);
 }
 
+// Windows asks the user to insert the medium when a query reaches a drive without one, unless the
+// calling thread has switched that prompt off; the queries run on the drive's thread, so that
+// is where it must be off. (Wine has no such prompt, so only the mode can be seen.)
+TEST(Win32Drives, QueriesRunWithTheMediumPromptOff) {
+  DWORD mode = 0;
+  Win32Drives drives(
+      std::chrono::milliseconds(1000),
+      [&](Win32DriveWorker::Query, const std::string&, Win32DriveWorker::Answer&) {
+        mode = GetThreadErrorMode();
+      },
+      everyLetter);
+  DWORD callers = 0;
+  SetThreadErrorMode(0, &callers);  // the caller's own mode is not what counts
+  drives.getDriveType("J:\\");
+  SetThreadErrorMode(callers, nullptr);
+  EXPECT_TRUE(mode & SEM_FAILCRITICALERRORS);
+}
+
 TEST(Win32Drives, AWorkerStuckAtTheEndIsLetGoWithoutWaiting) {
   HeldDrive held;
   const DWORD start = GetTickCount();

@@ -14,6 +14,7 @@
 #include "platform/sim/SimDrives.h"
 #include "platform/win32/Win32Backend.h"
 #include "platform/win32/Win32NotificationArea.h"
+#include "platform/win32/Win32Text.h"
 #include "resources/pictures/Pictures.h"
 #include "tests/windows/Win32Pump.h"
 #include "toolkit/Application.h"
@@ -145,6 +146,60 @@ TEST_F(Win32TrayTest, TheRecordIsTheShellsFirstFormFieldByField) {
   EXPECT_EQ(std::strlen(bare.szTip), NotifyIconData::tipSize - 1);
   // The shell reads no further than the record's size: the tip ends inside it.
   EXPECT_EQ(offsetof(NOTIFYICONDATAA, szTip) + NotifyIconData::tipSize, std::size_t{bare.cbSize});
+}
+
+// The hint is the core's UTF-8; the shell reads the tip's bytes in the ANSI code page, 1252 on a
+// Western European system. So the record carries each character as its one byte of 1252, and a
+// character that code page lacks as one "?" (Windows' own conversion writes two for a character
+// beyond the basic plane, one per UTF-16 unit; the tip counts characters).
+TEST_F(Win32TrayTest, TheTipIsTheHintInWindows1252) {
+  auto* tray = new TTrayIcon(&app, "TrayIcon1");
+  const Win32NotificationArea area([](IconHandle) { return HICON{}; });
+  struct Case {
+    const char* hint;
+    const char* tip;
+    const wchar_t* read;  // what the shell shows
+  };
+  const Case cases[] = {
+      {"Zalvek disques actif", "Zalvek disques actif", L"Zalvek disques actif"},
+      {"R\xC3\xA9"
+       "duire \xE2\x82\xAC \xC5\x93 \xE2\x80\x94",
+       "R\xE9"
+       "duire \x80 \x9C \x97",
+       L"R\u00E9duire \u20AC \u0153 \u2014"},
+      // CJK, an emoji (two UTF-16 units, one character), Cyrillic, and a letter Windows would
+      // write as "A" by best fit: each one "?".
+      {"\xE6\x97\xA5 \xF0\x9F\x98\x80 \xD0\x96 \xC4\x80", "? ? ? ?", L"? ? ? ?"},
+  };
+  for (const Case& c : cases) {
+    tray->setHint(c.hint);
+    const NOTIFYICONDATAA nid = area.record(tray->notifyData());
+    EXPECT_STREQ(nid.szTip, c.tip) << c.hint;
+    wchar_t read[NotifyIconData::tipSize] = {};
+    MultiByteToWideChar(1252, 0, nid.szTip, -1, read, NotifyIconData::tipSize);
+    EXPECT_STREQ(read, c.read) << c.hint;
+  }
+  delete tray;
+}
+
+// Every character of the basic plane converts as Windows converts it to code page 1252 without
+// best fit: the core's own table (the core may not call the platform) against the system's.
+TEST(Win32Windows1252, EveryCharacterConvertsAsWindowsDoes) {
+  int differences = 0;
+  for (wchar_t c = 1; c != 0; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;  // halves of a pair, no character of their own
+    const wchar_t wide[] = {c, L'\0'};
+    char windows[4] = {};
+    WideCharToMultiByte(1252, WC_NO_BEST_FIT_CHARS, wide, -1, windows, sizeof(windows), "?",
+                        nullptr);
+    const std::string core = toWindows1252(toUtf8(wide));
+    if (core != windows && ++differences <= 10) {
+      ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(c) << ": core "
+                    << static_cast<unsigned>(static_cast<unsigned char>(core[0])) << ", Windows "
+                    << static_cast<unsigned>(static_cast<unsigned char>(windows[0]));
+    }
+  }
+  EXPECT_EQ(differences, 0);
 }
 
 TEST_F(Win32TrayTest, TheShellTakesTheIconAndBroadcastsItsReturn) {

@@ -290,8 +290,8 @@ def settings(wine):
     """French number settings, and the drives' kinds as Wine's drive settings (winecfg) write
     them. Wine's mount manager reads the kinds once, when it starts with the session, so they
     are written in a session of their own, without a display, which must end before the test's
-    session starts. `reg` is the 32-bit tool, whose writes to HKLM\Software go to the 32-bit view
-    (Wow6432Node) where the 64-bit mount manager never looks: /reg:64 writes the key it reads."""
+    session starts. `wine reg` writes HKLM\Software in the 32-bit view (Wow6432Node), where the
+    64-bit mount manager never looks: /reg:64 writes the key it reads."""
     wine.run("reg", "add", r"HKCU\Control Panel\International", "/v", "sDecimal", "/d", SEP,
              "/f")
     for letter, _, _, _, kind in DRIVES:
