@@ -242,13 +242,17 @@ class Desktop:
             values = values[2 + w * h:]
         return icons
 
-    def program_window(self, shown_only=True):
-        """The X window titled ZALVEK: the main window once shown (the task-bar entry of a
-        minimized start is the only one before, and is not shown)."""
+    def program_windows(self, shown_only=True):
+        """The X windows titled ZALVEK: the main window once shown (the task-bar entry of a
+        minimized start is the only one before, and is not shown), and the about box while it
+        is open."""
         search = ["xdotool", "search"] + (["--onlyvisible"] if shown_only else [])
-        out = subprocess.run(search + ["--name", "^ZALVEK$"], env=self.env, capture_output=True,
-                             text=True, timeout=30).stdout.split()
-        return out[0] if out else None
+        return subprocess.run(search + ["--name", "^ZALVEK$"], env=self.env, capture_output=True,
+                              text=True, timeout=30).stdout.split()
+
+    def program_window(self, shown_only=True):
+        windows = self.program_windows(shown_only)
+        return windows[0] if windows else None
 
     def screen(self, keep=None):
         path = os.path.join(self.workdir, "screen.ppm")
@@ -572,6 +576,10 @@ def report_failure(desktop, program, out):
     state = "running" if program.poll() is None else f"ended with {program.returncode}"
     print(f"the program is {state}", flush=True)
     try:
+        print(f"shown X windows titled ZALVEK: {desktop.program_windows()}", flush=True)
+    except Exception as error:
+        print(f"no window list: {error}", flush=True)
+    try:
         desktop.screen(os.path.join(out, "e2e-windows-failure.png"))
     except Exception as error:  # the display may be what failed
         print(f"no screenshot: {error}", flush=True)
@@ -671,7 +679,12 @@ def case_commands(wine, desktop, work, out):
                  timeout=30)
 
         step("a close request ends the program")
-        desktop.close_request(desktop.program_window())
+        # The box's X window may still be on the screen a moment after Windows hid it (under
+        # load); a close request sent to it would be lost with it.
+        main_window = wait_for("the main window alone titled ZALVEK", lambda: (
+            lambda shown: shown[0] if len(shown) == 1 else None)(desktop.program_windows()),
+            timeout=30)
+        desktop.close_request(main_window)
         code = program.wait(timeout=60)
         assert code == 0, f"exit code {code}"
         assert desktop.tray_event("gone", 30) == icon_window
