@@ -1,9 +1,9 @@
 """The real zalvek.exe under Wine, as a user would run it: a fresh Wine prefix whose drive letters
 point at tmpfs mounts of chosen sizes (in a private mount namespace), some of them set as a CD-ROM
 or a network drive in Wine's drive settings, one CD-ROM drive without its medium, Xvfb with
-openbox and a notification area (an XEmbed tray host, xembed_tray.py), French number settings. The window is
-read back with zalvek_probe.exe, a small program of ours run under the same Wine, and by the
-pixels of screenshots; the user's part is played with xdotool.
+openbox and a notification area (an XEmbed tray host, xembed_tray.py), French number settings.
+The window is read back with zalvek_probe.exe, a small program of ours run under the same Wine,
+and by the pixels of screenshots; the user's part is played with xdotool.
 
   main      every row's texts, byte for byte what the program writes for the counts and kinds
             Wine gives (a CD-ROM and a network drive among them); a CD-ROM drive without its
@@ -56,13 +56,14 @@ RATE = re.compile(r"^(-?\d+)%libre$")
 # CD-ROM drive without its medium), bytes to fill, volume label (Wine reads it from
 # .windows-label in the drive's root) and the kind in Wine's drive settings (None: a fixed disk).
 DRIVES = [
-    ("D", "64m", 20 * MIB, "DONNÉES", None),  # a label outside ASCII; filled past the threshold later
-    ("E", "512k", 0, "", None),               # at most 1 000 000 bytes: no size text at all
-    ("F", "3g", 0, "SAUVEGARDE", None),       # gigabyte form
-    ("G", "1200m", 1100 * MIB, "PLEIN", None),  # 8% free: above the threshold of 5
+    ("D", "64m", 20 * MIB, "DONNÉES", None),      # a label outside ASCII; filled past the
+                                                  # threshold later
+    ("E", "512k", 0, "", None),                   # at most 1 000 000 bytes: no size text at all
+    ("F", "3g", 0, "SAUVEGARDE", None),           # gigabyte form
+    ("G", "1200m", 1100 * MIB, "PLEIN", None),    # 8% free: above the threshold of 5
     ("H", "64m", 62 * MIB, "ARCHIVES", "cdrom"),  # 3% free: red texts, but a CD-ROM never alerts
-    ("I", "256m", 0, "PARTAGE", "network"),     # a yellow bar
-    ("J", None, 0, "", "cdrom"),                # no medium
+    ("I", "256m", 0, "PARTAGE", "network"),       # a yellow bar
+    ("J", None, 0, "", "cdrom"),                  # no medium
 ]
 ALERT_FILL = 42 * MIB  # D: 62 MiB of 64 used, under 5% free
 THRESHOLD = 5  # the track bar's start
@@ -294,7 +295,7 @@ def settings(wine):
     """French number settings, and the drives' kinds as Wine's drive settings (winecfg) write
     them. Wine's mount manager reads the kinds once, when it starts with the session, so they
     are written in a session of their own, without a display, which must end before the test's
-    session starts. `wine reg` writes HKLM\Software in the 32-bit view (Wow6432Node), where the
+    session starts. `wine reg` writes HKLM\\Software in the 32-bit view (Wow6432Node), where the
     64-bit mount manager never looks: /reg:64 writes the key it reads."""
     wine.run("reg", "add", r"HKCU\Control Panel\International", "/v", "sDecimal", "/d", SEP,
              "/f")
