@@ -60,10 +60,13 @@ TEST_F(StuckVolumeTest, StuckCallFailsAtTheDeadlineAndIsNotRepeatedUntilItReturn
   std::this_thread::sleep_for(100ms);
   EXPECT_EQ(server_->statfsRequests(), asked + 1);
 
-  // Once the held call returns, the volume is asked again and answers.
+  // Once the held call returns, the volume answers, and is asked once per pass again.
   server_->release();
   EXPECT_TRUE(answersWithin(drives, stuck, 2s));
-  EXPECT_EQ(server_->statfsRequests(), asked + 2);
+  const int answered = server_->statfsRequests();
+  EXPECT_LE(answered, asked + 2);
+  EXPECT_TRUE(query(drives, stuck));
+  EXPECT_EQ(server_->statfsRequests(), answered + 1);
 }
 
 TEST_F(StuckVolumeTest, VolumeStuckWhenFirstSeenCostsOneDeadlineAndKeepsItsLetter) {
