@@ -55,7 +55,15 @@ bool hangFreePath(std::string_view mountPoint,
   return mountPoint == "/" || (root != top.end() && hangFreeVolume(*root->second));
 }
 
+constexpr std::array<std::string_view, 5> kInPlaceVolumes = {
+    "tmpfs", "ext2", "ext3", "ext4", "xfs",
+};
+
 }  // namespace
+
+bool readsInPlace(const MountEntry& volume) {
+  return among(volume.fsType, kInPlaceVolumes) && !volume.projectQuota;
+}
 
 std::unordered_set<std::string> hangFreeMountPoints(const std::vector<MountEntry>& table) {
   const auto top = topMounts(table);

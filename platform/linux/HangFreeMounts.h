@@ -16,4 +16,9 @@ namespace zalvek {
 // Everything else may hang for minutes and needs a thread of its own.
 std::unordered_set<std::string> hangFreeMountPoints(const std::vector<MountEntry>& table);
 
+// Of those, the volumes whose statfs is a sum of counters in memory, taking no lock that a
+// write to the device may hold (tmpfs, ext2/3/4 and XFS without project quotas, whose statfs
+// reads the quota file): cheaper to read where the question is asked than to hand over.
+bool readsInPlace(const MountEntry& volume);
+
 }  // namespace zalvek

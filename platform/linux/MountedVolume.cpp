@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/linux/HangFreeMounts.h"
 #include "platform/linux/VolumeKind.h"
 
 namespace zalvek {
@@ -13,7 +14,8 @@ MountedVolume::MountedVolume(MountEntry mount, std::string sysfsRoot, std::strin
       device_(realDeviceOf(mount_)),
       lookUpDevice_(needsDeviceLookup(mount_)),
       kindRead_(!device_ && !lookUpDevice_),
-      kind_(volumeKind(mount_, false)) {}
+      kind_(volumeKind(mount_, false)),
+      inPlace_(readsInPlace(mount_)) {}
 
 // The worker is joined when idle and detached when stuck; a stuck visit keeps its reading alive
 // through the call. A visit the shared reader has not begun is not made.
@@ -32,6 +34,13 @@ const std::shared_ptr<const VolumeAddress>& MountedVolume::address() {
 
 bool MountedVolume::startVisit(Visits& visits) {
   if (visiting()) return false;
+  // A statvfs that sums counters in memory costs less than waking a thread for it; what needs
+  // more (the kind, the label) has been read on the first visit.
+  if (hangFree_ && inPlace_ && kindRead_ && label_ && !lookUpDevice_) {
+    visitFrom_ = visits.at;
+    takeIn(readVolume(*address()));
+    return true;
+  }
   if (hangFree_) {
     if (!visits.batchTaken) return false;
     visits.latch->expect();  // before the reader can end the visit and arrive

@@ -58,12 +58,14 @@ class MountedVolume {
   bool hasWorker() const { return worker_ != nullptr; }
   // A visit has been started and not yet taken in.
   bool visiting() const { return inFlight_ != nullptr || batchVisit_ != nullptr; }
-  // Whether the volume goes to the shared reader (see HangFreeMounts).
+  // Whether the volume goes to the shared reader (see HangFreeMounts), and once its kind and
+  // label are known, whether its free space is read in place, with no hand-off.
   void setHangFree(bool hangFree) { hangFree_ = hangFree; }
 
   // Starts a visit within the hand-off, on the volume's worker (started first when it has none)
-  // or in the shared reader's batch. False while a visit is running, and when no thread could
-  // be had for it (the volume is asked again later).
+  // or in the shared reader's batch, or makes it at once for a volume read in place. False while
+  // a visit is running, and when no thread could be had for it (the volume is asked again
+  // later).
   bool startVisit(Visits& visits);
   // Waits for the running visit until the deadline (not at all for a deadline passed) and takes
   // in what it found. True when no visit is running any more.
@@ -105,6 +107,7 @@ class MountedVolume {
   bool kindRead_ = false;  // nothing (more) to read for the kind
   DriveKind kind_ = DriveKind::Unknown;
   bool hangFree_ = false;
+  bool inPlace_ = false;  // readsInPlace
   Standing standing_ = Standing::New;
   // The label does not change while the volume stays mounted: read on the first visit that
   // finds blocks, then given to every later reading of this mount.

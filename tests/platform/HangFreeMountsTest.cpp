@@ -61,5 +61,25 @@ TEST(HangFreeMountsTest, NothingBelowARootThatMayBlock) {
   EXPECT_TRUE(hangFree.empty());
 }
 
+TEST(HangFreeMountsTest, ReadInPlaceWhenStatfsOnlySumsCounters) {
+  const struct {
+    const char* line;
+    bool inPlace;
+  } cases[] = {
+      {"20 1 8:1 / / rw - ext4 /dev/sda1 rw", true},
+      {"21 20 0:30 / /tmp rw - tmpfs tmpfs rw", true},
+      {"22 20 8:2 / /srv rw - xfs /dev/sda2 rw", true},
+      {"23 20 8:3 / /srv/p rw - xfs /dev/sda3 rw,prjquota", false},  // reads the quota file
+      {"24 20 8:4 / /home rw - ext4 /dev/sda4 rw,prjquota", false},
+      {"25 20 0:40 / /pool rw - btrfs /dev/sdb1 rw", false},  // takes the chunk lock
+      {"26 20 0:41 / /data rw - f2fs /dev/sdc1 rw", false},
+  };
+  for (const auto& c : cases) {
+    const auto entries = parseMountInfo(c.line);
+    ASSERT_EQ(entries.size(), 1u) << c.line;
+    EXPECT_EQ(readsInPlace(entries[0]), c.inPlace) << c.line;
+  }
+}
+
 }  // namespace
 }  // namespace zalvek
