@@ -42,21 +42,29 @@ def status_field(path, field):
 
 
 def cpu_seconds(pid):
-    """User and system time of the process so far, all its threads."""
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-
-
-def voluntary(pid):
-    """Voluntary context switches of the threads alive now."""
+    """Time on a CPU of the threads alive now, in nanoseconds as the scheduler counts it."""
     total = 0
     for tid in os.listdir(f"/proc/{pid}/task"):
         try:
-            total += status_field(f"/proc/{pid}/task/{tid}/status", "voluntary_ctxt_switches")
+            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                total += int(f.read().split()[0])
         except FileNotFoundError:
             pass
-    return total
+    return total / 1e9
+
+
+def voluntary(pid):
+    """Voluntary context switches so far, by thread (the main thread, then others by name)."""
+    counts = {}
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/comm") as f:
+                name = "main" if int(tid) == pid else f.read().strip()
+            counts[(name, tid)] = status_field(f"/proc/{pid}/task/{tid}/status",
+                                               "voluntary_ctxt_switches")
+        except FileNotFoundError:
+            pass
+    return counts
 
 
 def conky_config(workdir):
@@ -118,7 +126,11 @@ def measure(desktop, program, name, seconds, tray_host=None):
         previous = total
     elapsed = time.monotonic() - started
     after = switches(proc.pid)
-    woken = (voluntary(proc.pid) - woken_before) * 60.0 / elapsed
+    woken_after = voluntary(proc.pid)
+    woken_by = {}
+    for key, count in woken_after.items():
+        woken_by[key[0]] = woken_by.get(key[0], 0) + (count - woken_before.get(key, 0)) * 60.0 / elapsed
+    woken = sum(woken_by.values())
     cpu = (cpu_seconds(proc.pid) - cpu_before) * 60.0 / elapsed
     rss = status_field(f"/proc/{proc.pid}/status", "VmRSS")
     per_thread = {}
@@ -137,7 +149,7 @@ def measure(desktop, program, name, seconds, tray_host=None):
     else:
         per_minute = len(bursts) * 60.0 / elapsed
     return (rss, per_minute, total, {k: v * 60.0 / elapsed for k, v in per_thread.items()}, woken,
-            cpu)
+            cpu, woken_by)
 
 
 def main():
@@ -167,10 +179,12 @@ def main():
         for name, command, tray_host in runs:
             results[name] = measure(desktop, command, name.replace(" ", "-").replace(",", ""),
                                     args.seconds, tray_host)
-        for name, (rss, bursts, switched, threads, woken, cpu) in results.items():
+        for name, (rss, bursts, switched, threads, woken, cpu, woken_by) in results.items():
             detail = ", ".join(f"{t} {n:.0f}" for t, n in sorted(threads.items()) if n >= 0.5)
+            by = ", ".join(f"{t} {n:.1f}" for t, n in sorted(woken_by.items()) if n >= 0.05)
             print(f"{name:20s} resident {rss / 1024:6.1f} MiB   wakes up {bursts:4.1f} times/min"
-                  f"   wake-ups of all threads {woken:5.1f}/min   CPU {cpu * 1000:6.1f} ms/min"
+                  f"   wake-ups of all threads {woken:5.1f}/min ({by or 'none'})"
+                  f"   CPU {cpu * 1000:6.2f} ms/min"
                   f"   context switches {switched:5.0f}/min ({detail or 'none'})")
         if "conky" in results:
             ours, theirs = results["zalvek"][5], results["conky"][5]

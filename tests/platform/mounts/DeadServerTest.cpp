@@ -30,22 +30,31 @@ using DeadServerTest = MountTest;
 TEST_F(DeadServerTest, ThreadsStuckInGoneServersAreBounded) {
   if (IsSkipped()) return;
   if (const std::string problem = fuseProblem(); !problem.empty()) GTEST_SKIP() << problem;
+  // Every server is started before the drive layer's threads (a fork with threads running is
+  // what sanitizers do not follow), out of its sight under /run, then moved into place in turn.
   const std::string mountPoint = "/media/dead";
   std::filesystem::create_directories(mountPoint);
   std::vector<std::unique_ptr<ScriptedFuseServer>> servers;
+  const int kServers = LinuxDrives::kSpareWorkers + 3;
+  for (int i = 0; i < kServers; ++i) {
+    const std::string waiting = "/run/zalvek-dead/" + std::to_string(i);
+    std::filesystem::create_directories(waiting);
+    servers.push_back(std::make_unique<ScriptedFuseServer>(waiting));
+    servers.back()->hold();
+  }
   LinuxDrives drives;
   const auto pass = [&] {
     for (char letter = 'C'; letter <= 'Z'; ++letter) query(drives, letter);
   };
   pass();
   const int before = threads();
-  for (int i = 0; i < LinuxDrives::kSpareWorkers + 3; ++i) {
+  for (int i = 0; i < kServers; ++i) {
     SCOPED_TRACE(i);
-    if (!servers.empty()) {
+    if (i > 0) {
       ASSERT_EQ(umount2(mountPoint.c_str(), MNT_DETACH), 0);
     }
-    servers.push_back(std::make_unique<ScriptedFuseServer>(mountPoint));
-    servers.back()->hold();
+    const std::string waiting = "/run/zalvek-dead/" + std::to_string(i);
+    ASSERT_EQ(mount(waiting.c_str(), mountPoint.c_str(), nullptr, MS_MOVE, nullptr), 0);
     for (int p = 0; p < 2; ++p) EXPECT_LT(timed(pass), kDeadline + kSlack);
     // Silent when first asked, it holds a letter; with no thread to ask it, it holds none.
     EXPECT_EQ(letterOf(drives, mountPoint) != '\0', i < LinuxDrives::kSpareWorkers);
@@ -68,6 +77,7 @@ TEST_F(DeadServerTest, ThreadsStuckInGoneServersAreBounded) {
   const char letter = letterOf(drives, mountPoint);
   ASSERT_NE(letter, '\0');
   EXPECT_TRUE(answersWithin(drives, letter, 2s));
+  umount2(mountPoint.c_str(), MNT_DETACH);
   servers.clear();
 }
 
