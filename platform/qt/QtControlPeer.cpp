@@ -26,6 +26,7 @@ void QtControlPeer::attach(QWidget* widget) {
   applyFont();
   applyBounds();
   if (parent != nullptr) {
+    parent->childGeometryChanged();  // a new child, wherever it is
     applyVisible();
     orderFocusAmongSiblings();
   }
@@ -67,7 +68,9 @@ void QtControlPeer::changed(Property what) {
 }
 
 void QtControlPeer::applyBounds() {
-  widget_->setGeometry(control_.left(), control_.top(), control_.width(), control_.height());
+  const QRect bounds(control_.left(), control_.top(), control_.width(), control_.height());
+  if (bounds == widget_->geometry()) return;  // nothing moves: the parent's layout is left alone
+  widget_->setGeometry(bounds);
   if (QtControlPeer* parent = of(control_.parent())) parent->childGeometryChanged();
 }
 
