@@ -255,6 +255,26 @@ TEST_F(QtPeers, APassReachesTheWidgetsInOneEventAndRowsThatEndAsTheyWereAreNotPa
   EXPECT_EQ(changed.paintsOf(qnumber), 0);
 }
 
+// A control in its parent's font takes it from the parent's widget; when only the parent's
+// font changes, the child keeps its own.
+TEST_F(QtPeers, ControlsInTheirParentsFontShowItAndKeepTheirOwnWhenOnlyTheParentsChanges) {
+  showForm();
+  auto* qlabel = widgetOf<QLabel>(*label);
+  ASSERT_EQ(label->font(), form->font());
+  EXPECT_EQ(qlabel->font().pixelSize(), label->font().pixelHeight);
+  const Font before = label->font();
+  Font bigger = before;
+  bigger.pixelHeight += 6;
+  bigger.bold = true;
+  form->setFont(bigger);
+  EXPECT_EQ(widgetOf<QWidget>(*form)->font().pixelSize(), bigger.pixelHeight);
+  EXPECT_EQ(qlabel->font().pixelSize(), before.pixelHeight);
+  EXPECT_FALSE(qlabel->font().bold());
+  label->setFont(bigger);
+  EXPECT_EQ(qlabel->font().pixelSize(), bigger.pixelHeight);
+  EXPECT_TRUE(qlabel->font().bold());
+}
+
 TEST_F(QtPeers, TrackBarReportsEveryChangeTheUserMakesAndNoneOfTheProgramsOwn) {
   showForm();
   auto* slider = widgetOf<QSlider>(*trackBar);
