@@ -28,6 +28,10 @@ void restoreWindow(zalvek::Application& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Qt hands each repaint of the window to the X server through shared memory and then waits
+  // for the server to have read it: two round trips, and wake-ups of two threads, per pass. The
+  // window is small; sent in the request, the picture costs less and nothing waits.
+  if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
   // Qt's own command-line options (-display, -platform, ...) are taken here; the program itself
   // has none.
   QApplication qtApp(argc, argv);

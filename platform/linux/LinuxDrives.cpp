@@ -4,10 +4,12 @@
 #include <cctype>
 #include <set>
 #include <tuple>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "platform/linux/ClusterCounts.h"
+#include "platform/linux/HangFreeMounts.h"
 #include "platform/linux/MountFilter.h"
 #include "platform/linux/MountInfo.h"
 
@@ -16,6 +18,9 @@ namespace zalvek {
 namespace {
 
 using Standing = MountedVolume::Standing;
+
+// A deadline already passed: take what came in, wait for nothing.
+constexpr MountedVolume::Clock::time_point kNoWait{};
 
 std::optional<char> driveLetter(std::string_view rootPath) {
   if (rootPath.size() < 2 || rootPath[1] != ':') return std::nullopt;
@@ -40,36 +45,36 @@ bool askedBefore(const MountedVolume* a, const MountedVolume* b) {
 
 LinuxDrives::LinuxDrives() : LinuxDrives(Settings{}) {}
 
+// Asks the volumes at once and waits for none: the first pass takes their answers in.
 LinuxDrives::LinuxDrives(Settings settings)
     : settings_(std::move(settings)), table_(settings_.mountInfoPath) {
   if (!settings_.startWorker) settings_.startWorker = [] { return VolumeWorker::create(); };
-  const auto deadline = Clock::now() + settings_.deadline;
+  if (!settings_.startReader) settings_.startReader = [] { return BatchReader::create(); };
   reloadTable();
-  admit(deadline);
+  askNow();
 }
 
 LinuxDrives::~LinuxDrives() = default;
 
 std::optional<ClusterCounts> LinuxDrives::getDiskFreeSpace(std::string_view rootPath) {
-  // One deadline for all the query waits for, whatever the mount table brings.
-  const auto deadline = Clock::now() + settings_.deadline;
   const std::optional<char> letter = driveLetter(rootPath);
   if (!letter) return std::nullopt;
   const bool newPass = !lastLetter_ || *letter <= *lastLetter_;
   lastLetter_ = letter;
   const bool changed = table_.changed();
   if (changed) reloadTable();
-  if (changed || newPass) admit(deadline);
-  if (newPass) visitAll(deadline);
+  if (newPass) {
+    beginPass();
+  } else if (changed) {
+    askNow();
+  }
 
   MountedVolume* volume = volumeAt(*letter);
   if (volume == nullptr) return std::nullopt;
-  volume->collect(Clock::now());  // an answer that came in since, without waiting
+  volume->collect(kNoWait);  // an answer that came in since, without waiting
   // A volume that took its letter during the pass was not visited with the others.
-  if (volume->visitedInPass != passes_ && volume->standing() != Standing::Empty &&
-      volume->startVisit(settings_.startWorker)) {
-    volume->visitedInPass = passes_;
-    volume->collect(deadline);
+  if (volume->visitedInPass != passes_ && volume->standing() != Standing::Empty) {
+    visitLate(*volume);
   }
   if (volume->standing() == Standing::Empty) {
     volume->hide();
@@ -95,10 +100,10 @@ std::string LinuxDrives::getVolumeLabel(std::string_view rootPath) {
 
 std::string LinuxDrives::mountPointOf(char letter) {
   if (table_.changed()) {
-    const auto deadline = Clock::now() + settings_.deadline;
     reloadTable();
-    admit(deadline);
+    unsettled_ = true;
   }
+  if (unsettled_) settle(Clock::now() + settings_.deadline);
   const std::string* mountPoint = letters_.at(letter);
   return mountPoint != nullptr ? *mountPoint : std::string();
 }
@@ -113,60 +118,96 @@ void LinuxDrives::reloadTable() {
   const std::optional<std::string> text = table_.read();
   if (!text) return;  // keep what was known rather than drop every volume
 
+  const std::vector<MountEntry> table = parseMountInfo(*text);
+  const std::unordered_set<std::string> hangFree = hangFreeMountPoints(table);
   std::map<std::string, std::unique_ptr<MountedVolume>> current;
-  for (MountEntry& entry : selectVolumes(parseMountInfo(*text))) {
+  for (MountEntry& entry : selectVolumes(table)) {
+    const bool cannotHang = hangFree.contains(entry.mountPoint);
     const auto known = volumes_.find(entry.mountPoint);
     if (known != volumes_.end() && known->second->mount().mountId == entry.mountId) {
+      known->second->setHangFree(cannotHang);
       current.insert(volumes_.extract(known));
       continue;
     }
     std::string mountPoint = entry.mountPoint;
-    current.emplace(std::move(mountPoint),
-                    std::make_unique<MountedVolume>(std::move(entry), settings_.sysfsRoot,
-                                                    settings_.byLabelDir));
+    auto volume = std::make_unique<MountedVolume>(std::move(entry), settings_.sysfsRoot,
+                                                  settings_.byLabelDir);
+    volume->setHangFree(cannotHang);
+    current.emplace(std::move(mountPoint), std::move(volume));
   }
-  // What is left has been unmounted: its worker is joined, or detached if stuck.
+  // What is left has been unmounted: an idle worker is joined, a stuck one kept count of.
+  for (auto& [mountPoint, volume] : volumes_) {
+    if (std::unique_ptr<VolumeThread> stuck = volume->takeStuckWorker()) {
+      strays_.push_back(std::move(stuck));
+    }
+  }
   volumes_ = std::move(current);
   updateLetters();
 }
 
-// Asks waiting volumes whether they have blocks, as many at a time as there are free letters,
-// all within the one deadline, and gives letters to those that do. A volume never asked before
-// that keeps silent gets its letter all the same and reads absent until it answers.
-void LinuxDrives::admit(Clock::time_point deadline) {
-  int stuck = 0;
+// One hand-off for the whole pass: the lettered volumes' visits and the waiting volumes' asks
+// start together, and the caller waits once for all of them.
+void LinuxDrives::beginPass() {
+  const auto deadline = Clock::now() + settings_.deadline;
+  ++passes_;
+  lastPassStart_ = passStart_;
+  passStart_ = deadline - settings_.deadline;
+  MountedVolume::Visits visits = openVisits();
+  std::set<const MountedVolume*> asked;
+  for (MountedVolume* volume : ask(visits, asked)) volume->visitedInPass = passes_;
+  for (char letter = 'C'; letter <= 'Z'; ++letter) {
+    MountedVolume* volume = volumeAt(letter);
+    if (volume == nullptr) continue;
+    // Still visiting (a dead volume) it gets no new visit in this pass either.
+    volume->visitedInPass = passes_;
+    volume->collect(kNoWait);
+    if (volume->standing() == Standing::Empty) continue;  // its query hides it
+    volume->startVisit(visits);
+  }
+  post(visits);
+  visits.latch->waitUntil(deadline);
+  openLatch_.reset();
+
+  // The waiting volumes' answers, of this pass's asks and of earlier ones: silent on its first
+  // visit, a volume counts all the same and reads absent until it answers.
+  bool answered = false;
   for (auto& [mountPoint, volume] : volumes_) {
     if (!volume->visiting() || lettered(*volume)) continue;
-    if (!volume->collect(Clock::now())) ++stuck;
+    if (!volume->collect(kNoWait)) volume->countSilent();
+    answered = true;
   }
-  updateLetters();
+  if (answered) {
+    updateLetters();
+    releaseUnneededWorkers();
+  }
+  unsettled_ = false;
+}
 
-  int reAsks = kSpareWorkers - stuck;
-  ++askings_;
+// Asks the waiting volumes without waiting: the next pass (or settle) takes the answers in.
+void LinuxDrives::askNow() {
+  MountedVolume::Visits visits = openVisits();
+  std::set<const MountedVolume*> asked;
+  ask(visits, asked);
+  post(visits);
+  openLatch_ = visits.latch;
+  unsettled_ = true;
+}
+
+// For tools and tests that want the letters as they stand: waits, within the one deadline, for
+// the asks still running, and asks further while letters are free.
+void LinuxDrives::settle(Clock::time_point deadline) {
+  for (auto& [mountPoint, volume] : volumes_) {
+    if (!volume->visiting() || lettered(*volume)) continue;
+    if (!volume->collect(deadline)) volume->countSilent();
+  }
+  openLatch_.reset();
+  updateLetters();
   std::set<const MountedVolume*> asked;
   while (Clock::now() < deadline) {
-    int places = letters_.freeLetters();
-    std::vector<MountedVolume*> waiting;
-    for (auto& [mountPoint, volume] : volumes_) {
-      if (volume->standing() == Standing::Counted || volume->visiting()) continue;
-      if (places == 0 && mountPoint != "/") continue;
-      if (!asked.contains(volume.get())) waiting.push_back(volume.get());
-    }
-    std::sort(waiting.begin(), waiting.end(), askedBefore);
-
-    std::vector<MountedVolume*> batch;
-    for (MountedVolume* volume : waiting) {
-      const bool root = volume->mount().mountPoint == "/";
-      if (!root && places == 0) break;
-      asked.insert(volume);
-      const bool reAsk = volume->standing() == Standing::Empty;
-      if (reAsk && reAsks <= 0) continue;
-      if (!volume->startVisit(settings_.startWorker)) continue;  // no thread: a later pass
-      volume->askedAt = askings_;
-      places -= root ? 0 : 1;
-      reAsks -= reAsk ? 1 : 0;
-      batch.push_back(volume);
-    }
+    MountedVolume::Visits visits = openVisits();
+    const std::vector<MountedVolume*> batch = ask(visits, asked);
+    post(visits);
+    openLatch_.reset();
     if (batch.empty()) break;
     for (MountedVolume* volume : batch) {
       if (!volume->collect(deadline)) volume->countSilent();
@@ -174,25 +215,96 @@ void LinuxDrives::admit(Clock::time_point deadline) {
     updateLetters();
   }
   releaseUnneededWorkers();
+  unsettled_ = false;
 }
 
-// Starts the visits of every lettered volume at once and waits for them together: one sleep of
-// the calling thread per pass, whatever the number of volumes. The letters' queries then take
-// in what came back; a visit still running at the deadline is not waited for again.
-void LinuxDrives::visitAll(Clock::time_point deadline) {
-  ++passes_;
-  auto latch = std::make_shared<VisitLatch>();
-  bool started = false;
-  for (char letter = 'C'; letter <= 'Z'; ++letter) {
-    MountedVolume* volume = volumeAt(letter);
-    if (volume == nullptr) continue;
-    volume->collect(Clock::now());
-    if (volume->standing() == Standing::Empty) continue;  // its query hides it
-    if (!volume->startVisit(settings_.startWorker, latch)) continue;
-    volume->visitedInPass = passes_;
-    started = true;
+// Starts asking waiting volumes whether they have blocks, as many as there are free letters
+// (asked holds those asked already in this round of asks). Answers that came in are taken in
+// first, and their letters given.
+std::vector<MountedVolume*> LinuxDrives::ask(MountedVolume::Visits& visits,
+                                             std::set<const MountedVolume*>& asked) {
+  int stuck = 0;
+  for (auto& [mountPoint, volume] : volumes_) {
+    if (!volume->visiting() || lettered(*volume)) continue;
+    if (!volume->collect(kNoWait)) ++stuck;
   }
-  if (started) latch->waitUntil(deadline);
+  updateLetters();
+
+  int reAsks = kSpareWorkers - stuck;
+  ++askings_;
+  int places = letters_.freeLetters();
+  std::vector<MountedVolume*> waiting;
+  for (auto& [mountPoint, volume] : volumes_) {
+    if (volume->standing() == Standing::Counted || volume->visiting()) continue;
+    if (places == 0 && mountPoint != "/") continue;
+    if (!asked.contains(volume.get())) waiting.push_back(volume.get());
+  }
+  std::sort(waiting.begin(), waiting.end(), askedBefore);
+
+  std::vector<MountedVolume*> batch;
+  for (MountedVolume* volume : waiting) {
+    const bool root = volume->mount().mountPoint == "/";
+    if (!root && places == 0) break;
+    asked.insert(volume);
+    const bool reAsk = volume->standing() == Standing::Empty;
+    if (reAsk && reAsks <= 0) continue;
+    if (!volume->startVisit(visits)) continue;  // no thread: a later pass
+    volume->askedAt = askings_;
+    places -= root ? 0 : 1;
+    reAsks -= reAsk ? 1 : 0;
+    batch.push_back(volume);
+  }
+  return batch;
+}
+
+// A volume that took a letter during the pass: visited now, not waited for. What it answered
+// since the last pass began shows now, and this visit's answer at the next pass.
+void LinuxDrives::visitLate(MountedVolume& volume) {
+  volume.visitedInPass = passes_;
+  volume.forgetUnshownBefore(lastPassStart_);
+  MountedVolume::Visits visits = openVisits();
+  volume.startVisit(visits);
+  post(visits);
+  openLatch_ = visits.latch;
+}
+
+MountedVolume::Visits LinuxDrives::openVisits() {
+  retireLateReader();
+  std::erase_if(strays_,
+                [](const std::unique_ptr<VolumeThread>& thread) { return thread->idle(); });
+  MountedVolume::Visits visits;
+  if (openLatch_) visits.latch = openLatch_;
+  visits.startWorker = &settings_.startWorker;
+  visits.mayStartThread = static_cast<int>(strays_.size()) < kSpareWorkers;
+  if (!reader_) reader_ = settings_.startReader();
+  visits.batchTaken = reader_ != nullptr;
+  return visits;
+}
+
+void LinuxDrives::post(MountedVolume::Visits& visits) {
+  if (visits.batch.empty()) return;
+  const auto now = Clock::now();
+  for (const auto& visit : visits.batch) posted_.push_back({visit, now});
+  reader_->post(std::move(visits.batch));
+  visits.batch.clear();
+}
+
+// A visit on the shared reader that has not ended a deadline after it was handed over means a
+// volume blocked after all: the reader is left to it, the visits behind it are dropped (their
+// volumes are visited again on a new reader), and the volume keeps waiting for its answer.
+void LinuxDrives::retireLateReader() {
+  const auto late = Clock::now() - settings_.deadline;
+  bool stuck = false;
+  std::erase_if(posted_, [&](const Posted& posted) {
+    const int state = posted.visit->state.load(std::memory_order_acquire);
+    if (state == BatchVisit::Done || state == BatchVisit::Dropped) return true;
+    stuck = stuck || posted.at <= late;
+    return false;
+  });
+  if (!stuck) return;
+  for (const Posted& posted : posted_) posted.visit->drop();
+  posted_.clear();
+  strays_.push_back(std::move(reader_));
 }
 
 void LinuxDrives::updateLetters() {
@@ -201,6 +313,11 @@ void LinuxDrives::updateLetters() {
     if (volume->standing() == Standing::Counted) counted.push_back({mountPoint, volume->kind()});
   }
   letters_.update(counted);
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    const std::string* mountPoint = letters_.at(letter);
+    const auto found = mountPoint != nullptr ? volumes_.find(*mountPoint) : volumes_.end();
+    byLetter_[letter - 'A'] = found != volumes_.end() ? found->second.get() : nullptr;
+  }
 }
 
 void LinuxDrives::releaseUnneededWorkers() {
@@ -214,10 +331,7 @@ bool LinuxDrives::lettered(const MountedVolume& volume) const {
 }
 
 MountedVolume* LinuxDrives::volumeAt(char letter) const {
-  const std::string* mountPoint = letters_.at(letter);
-  if (mountPoint == nullptr) return nullptr;
-  const auto found = volumes_.find(*mountPoint);
-  return found != volumes_.end() ? found->second.get() : nullptr;
+  return byLetter_[letter - 'A'];
 }
 
 MountedVolume* LinuxDrives::volumeAt(std::string_view rootPath) const {

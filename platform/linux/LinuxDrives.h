@@ -1,13 +1,18 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/linux/BatchReader.h"
 #include "platform/linux/LetterTable.h"
 #include "platform/linux/MountTableFile.h"
 #include "platform/linux/MountedVolume.h"
@@ -19,28 +24,33 @@ namespace zalvek {
 // volumes a user cares about (see LetterTable and selectVolumes).
 //
 // Nothing that a path from the mount table leads to is touched on the calling (user-interface)
-// thread: statvfs, the label and the device behind a source run on a worker thread of the
-// volume's own. The free-space query waits for its volume at most the deadline; a volume that
-// answers later shows that answer at the next query, so a slow volume shows figures at most one
-// pass old, and only a volume that has not answered since the last pass reads absent. A volume
-// whose visit is still running gets no new one and is not waited for, so a dead network server
-// or FUSE daemon costs one pass at most one deadline, and later passes nothing.
+// thread: statvfs, the kind, the label and the device behind a source are read on a visit made
+// by another thread. Volumes that cannot block (HangFreeMounts) are visited together by one
+// shared reader; every other volume has a worker thread of its own. The kind and the label are
+// read on the volume's first visits and kept for as long as the mount stays.
 //
 // A pass asks the free space of C: to Z: in order, then for a present drive its kind and label.
 // Only the free-space query looks at the mount table (one poll() when nothing changed), so the
-// kind and label that follow speak of the volume it measured; the label is read once per mount.
-// A query for a letter not after the previous one starts a new pass: it starts the visits of all
-// lettered volumes together and waits for them once, so a pass costs the caller one sleep and
-// one wake whatever the number of volumes; the later letters take in what came back.
+// kind and label that follow speak of the volume it measured. A query for a letter not after the
+// previous one starts a new pass: in one hand-off it starts the visits of all lettered volumes
+// and asks the waiting ones whether they have blocks, and waits for all of them once, at most
+// the deadline; the later letters take in what came back. A volume that answers later shows that
+// answer at the next pass, so a slow volume shows figures at most one pass old, and only a volume
+// that has not answered since the last pass reads absent. A volume whose visit is still running
+// gets no new one and is not waited for, so a dead network server or FUSE daemon costs one pass
+// at most one deadline, and later passes nothing. A mount that appears in the middle of a pass is
+// asked at once and not waited for: it comes in at the next pass.
 //
-// Threads: volumes holding a letter (24 at most) keep a worker; a volume without one gets a
-// worker only to be asked whether it now has blocks, and gives it back once answered. Waiting
-// volumes are asked, in the order their letters would be given, only as many as there are free
-// letters, at a mount-table change and at the start of each pass. A volume left out for
-// answering 0 blocks is asked again so (at most kSpareWorkers of them at a time, the longest
-// waiting first), and takes a letter once its answer is valid; so at most kSpareWorkers waiting
-// volumes keep a worker stuck in a visit. A thread that cannot be started leaves its volume
-// absent until a later pass tries again.
+// Threads: the shared reader, and a worker for each volume that may block and holds a letter
+// (24 at most); a waiting volume that may block gets a worker only to be asked whether it now
+// has blocks, and gives it back once answered. Waiting volumes are asked, in the order their
+// letters would be given, only as many as there are free letters. A volume left out for
+// answering 0 blocks is asked again at each pass (at most kSpareWorkers of them at a time, the
+// longest waiting first), and takes a letter once its answer is valid; so at most kSpareWorkers
+// waiting volumes keep a worker stuck in a visit. Threads stuck in volumes that have gone (or a
+// shared reader stuck after all) are kept count of until their call returns; while
+// kSpareWorkers of them are, no new worker is started, so no server can make the threads grow.
+// A thread that cannot be started leaves its volume absent until a later pass tries again.
 class LinuxDrives : public DriveQueries {
  public:
   using Clock = MountedVolume::Clock;
@@ -57,6 +67,8 @@ class LinuxDrives : public DriveQueries {
     std::chrono::milliseconds deadline = kDefaultDeadline;
     // How a worker thread is started; VolumeWorker::create when empty.
     WorkerFactory startWorker;
+    // How the shared reader's thread is started; BatchReader::create when empty.
+    std::function<std::unique_ptr<BatchReader>()> startReader;
   };
 
   LinuxDrives();
@@ -74,11 +86,20 @@ class LinuxDrives : public DriveQueries {
   std::string mountPointOf(char letter);
   // How many volumes hold a worker thread now.
   int workers() const;
+  // How many threads are left stuck in volumes that no longer hold them.
+  int strayThreads() const { return static_cast<int>(strays_.size()); }
 
  private:
   void reloadTable();
-  void admit(Clock::time_point deadline);
-  void visitAll(Clock::time_point deadline);
+  void beginPass();
+  void askNow();
+  void settle(Clock::time_point deadline);
+  std::vector<MountedVolume*> ask(MountedVolume::Visits& visits,
+                                  std::set<const MountedVolume*>& asked);
+  void visitLate(MountedVolume& volume);
+  MountedVolume::Visits openVisits();
+  void post(MountedVolume::Visits& visits);
+  void retireLateReader();
   void updateLetters();
   void releaseUnneededWorkers();
   bool lettered(const MountedVolume& volume) const;
@@ -89,9 +110,23 @@ class LinuxDrives : public DriveQueries {
   MountTableFile table_;
   std::map<std::string, std::unique_ptr<MountedVolume>> volumes_;  // by mount point
   LetterTable letters_;
-  std::optional<char> lastLetter_;  // of the last free-space query
-  std::uint64_t askings_ = 0;       // times waiting volumes have been asked
-  std::uint64_t passes_ = 0;        // passes begun
+  std::array<MountedVolume*, 26> byLetter_{};  // what letters_ gives, A: to Z:
+  std::unique_ptr<BatchReader> reader_;        // reads the volumes that cannot block
+  struct Posted {
+    std::shared_ptr<BatchVisit> visit;
+    Clock::time_point at;
+  };
+  std::vector<Posted> posted_;  // given to reader_, not yet seen ended
+  std::vector<std::unique_ptr<VolumeThread>> strays_;
+  bool unsettled_ = false;  // asks were started that no wait has taken in yet
+  // The latch of the visits started without a wait since the last pass: the next pass waits for
+  // them with its own, in its one wait.
+  std::shared_ptr<VisitLatch> openLatch_;
+  std::optional<char> lastLetter_;   // of the last free-space query
+  std::uint64_t askings_ = 0;        // times waiting volumes have been asked
+  std::uint64_t passes_ = 0;         // passes begun
+  Clock::time_point passStart_;      // when the pass began
+  Clock::time_point lastPassStart_;  // ... and the one before it
 };
 
 }  // namespace zalvek

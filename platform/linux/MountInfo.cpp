@@ -33,6 +33,18 @@ std::optional<T> parseNumber(std::string_view text) {
   return value;
 }
 
+// ext4's "prjquota", XFS's "prjquota", "pquota" and "pqnoenforce".
+bool hasProjectQuota(std::string_view superOptions) {
+  while (!superOptions.empty()) {
+    const std::size_t comma = superOptions.find(',');
+    const std::string_view option = superOptions.substr(0, comma);
+    if (option == "prjquota" || option == "pquota" || option == "pqnoenforce") return true;
+    if (comma == std::string_view::npos) break;
+    superOptions.remove_prefix(comma + 1);
+  }
+  return false;
+}
+
 std::optional<MountEntry> parseLine(std::string_view line) {
   // mountId parentId major:minor root mountPoint options [optional fields...] - fsType source
   // superOptions
@@ -57,6 +69,7 @@ std::optional<MountEntry> parseLine(std::string_view line) {
   entry.mountPoint = unescapeMountField(fields[4]);
   entry.fsType = unescapeMountField(fields[separator + 1]);
   entry.source = unescapeMountField(fields[separator + 2]);
+  entry.projectQuota = separator + 3 < fields.size() && hasProjectQuota(fields[separator + 3]);
   return entry;
 }
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/linux/HangFreeMounts.h"
 #include "platform/linux/VolumeKind.h"
 
 namespace zalvek {
@@ -12,43 +13,86 @@ MountedVolume::MountedVolume(MountEntry mount, std::string sysfsRoot, std::strin
       byLabelDir_(std::move(byLabelDir)),
       device_(realDeviceOf(mount_)),
       lookUpDevice_(needsDeviceLookup(mount_)),
-      kind_(kindNow()) {}
+      kindRead_(!device_ && !lookUpDevice_),
+      kind_(volumeKind(mount_, false)),
+      inPlace_(readsInPlace(mount_)) {}
 
 // The worker is joined when idle and detached when stuck; a stuck visit keeps its reading alive
-// through the call.
-MountedVolume::~MountedVolume() = default;
-
-DriveKind MountedVolume::kindNow() const {
-  return volumeKind(mount_, device_ && isRemovableDevice(sysfsRoot_, *device_));
+// through the call. A visit the shared reader has not begun is not made.
+MountedVolume::~MountedVolume() {
+  if (batchVisit_) batchVisit_->drop();
 }
 
-bool MountedVolume::startVisit(const WorkerFactory& startWorker,
-                               std::shared_ptr<VisitLatch> latch) {
-  if (inFlight_) return false;
-  if (!worker_) worker_ = startWorker();
+const std::shared_ptr<const VolumeAddress>& MountedVolume::address() {
+  if (!address_) {
+    address_ = std::make_shared<const VolumeAddress>(VolumeAddress{
+        mount_.mountPoint, mount_.source, isNetworkVolume(mount_), lookUpDevice_, device_,
+        byLabelDir_, !label_.has_value(), kindRead_ ? std::string() : sysfsRoot_});
+  }
+  return address_;
+}
+
+bool MountedVolume::startVisit(Visits& visits) {
+  if (visiting()) return false;
+  // A statvfs that sums counters in memory costs less than waking a thread for it; what needs
+  // more (the kind, the label) has been read on the first visit.
+  if (hangFree_ && inPlace_ && kindRead_ && label_ && !lookUpDevice_) {
+    visitFrom_ = visits.at;
+    takeIn(readVolume(*address()));
+    return true;
+  }
+  if (hangFree_) {
+    if (!visits.batchTaken) return false;
+    visits.latch->expect();  // before the reader can end the visit and arrive
+    batchVisit_ = std::make_shared<BatchVisit>(address(), visits.latch);
+    visits.batch.push_back(batchVisit_);
+    visitFrom_ = visits.at;
+    return true;
+  }
+  if (!worker_ && visits.mayStartThread) worker_ = (*visits.startWorker)();
   if (!worker_) return false;
-  VolumeAddress address{mount_.mountPoint, mount_.source, isNetworkVolume(mount_), lookUpDevice_,
-                        device_,           byLabelDir_,   !label_.has_value()};
   auto reading = std::make_shared<VolumeReading>();
-  if (!worker_->start([reading, address] { *reading = readVolume(address); }, std::move(latch))) {
+  if (!worker_->start([reading, where = address()] { *reading = readVolume(*where); },
+                      visits.latch)) {
     return false;
   }
   inFlight_ = std::move(reading);
+  visitFrom_ = visits.at;
   return true;
 }
 
 bool MountedVolume::collect(Clock::time_point deadline) {
+  if (batchVisit_) {
+    if (!batchVisit_->done() && Clock::now() < deadline) batchVisit_->latch->waitUntil(deadline);
+    const int state = batchVisit_->state.load(std::memory_order_acquire);
+    if (state == BatchVisit::Pending || state == BatchVisit::Running) return false;
+    std::shared_ptr<BatchVisit> visit = std::move(batchVisit_);
+    if (state == BatchVisit::Done) takeIn(std::move(visit->reading));
+    return true;  // a dropped visit ends with nothing learnt: the volume is visited again
+  }
   if (!inFlight_) return true;
-  if (!worker_->waitUntil(deadline)) return false;
+  const bool ended = deadline <= Clock::now() ? worker_->idle() : worker_->waitUntil(deadline);
+  if (!ended) return false;
   VolumeReading reading = std::move(*inFlight_);
   inFlight_.reset();
+  takeIn(std::move(reading));
+  return true;
+}
+
+void MountedVolume::takeIn(VolumeReading reading) {
   if (reading.deviceLookedUp) {
     device_ = reading.device;
     lookUpDevice_ = false;
-    kind_ = kindNow();
+    address_.reset();
+  }
+  if (reading.removable) {
+    kind_ = volumeKind(mount_, *reading.removable);
+    kindRead_ = true;
+    address_.reset();
   }
   if (reading.labelRead) {
     label_ = reading.label;
+    address_.reset();
   } else if (reading.space && !reading.empty() && label_) {
     reading.label = *label_;
   }
@@ -57,8 +101,8 @@ bool MountedVolume::collect(Clock::time_point deadline) {
     ready_.reset();
   } else {
     ready_ = std::move(reading);
+    readyFrom_ = visitFrom_;
   }
-  return true;
 }
 
 void MountedVolume::countSilent() {
@@ -73,6 +117,12 @@ const std::optional<VolumeReading>& MountedVolume::show() {
 
 void MountedVolume::releaseWorker() {
   if (!inFlight_) worker_.reset();
+}
+
+std::unique_ptr<VolumeThread> MountedVolume::takeStuckWorker() {
+  if (!inFlight_ || worker_->idle()) return nullptr;
+  inFlight_.reset();
+  return std::move(worker_);
 }
 
 }  // namespace zalvek

@@ -11,6 +11,9 @@ VolumeReading readVolume(const VolumeAddress& address) {
     reading.deviceLookedUp = true;
     reading.device = device = blockDeviceNamedBy(address.source);
   }
+  if (!address.sysfsRoot.empty()) {
+    reading.removable = device && isRemovableDevice(address.sysfsRoot, *device);
+  }
   reading.space = statFilesystem(address.mountPoint);
   if (!reading.space || reading.empty() || !address.readLabel) return reading;
   reading.labelRead = true;

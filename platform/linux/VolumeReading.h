@@ -16,6 +16,7 @@ struct VolumeReading {
   bool labelRead = false;              // the label was read on this visit
   bool deviceLookedUp = false;         // the volume's device was looked up on this visit ...
   std::optional<DeviceNumber> device;  // ... and this is what was found
+  std::optional<bool> removable;       // whether the device is removable, when read on this visit
 
   // Reported no blocks (an unlimited tmpfs, a filesystem starting up): no volume to show.
   bool empty() const { return space && space->blocks == 0; }
@@ -30,6 +31,7 @@ struct VolumeAddress {
   std::optional<DeviceNumber> device;  // else the device, when known
   std::string byLabelDir;              // "/dev/disk/by-label"
   bool readLabel = true;               // false once the mount's label is known
+  std::string sysfsRoot;               // "/sys" while the kind is still to be read, else empty
 };
 
 // Runs on the volume's worker: every call in it may block on a dead volume.

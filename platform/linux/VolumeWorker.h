@@ -10,13 +10,14 @@
 #include <mutex>
 
 #include "platform/linux/VisitLatch.h"
+#include "platform/linux/VolumeThread.h"
 
 namespace zalvek {
 
 // A thread that runs the calls that may block on one volume (statvfs, opening its root), so that
 // the caller can give up after a deadline. A call that is still running blocks the worker: no
 // new call starts until it has returned.
-class VolumeWorker {
+class VolumeWorker : public VolumeThread {
  public:
   using Clock = std::chrono::steady_clock;
 
@@ -32,7 +33,7 @@ class VolumeWorker {
   // An idle worker is stopped and joined. A worker stuck in a call is detached instead: the call
   // may never return (a FUSE server that holds its answer), and the program must still be able
   // to end. Its state is shared with the thread, so nothing it touches goes away under it.
-  ~VolumeWorker();
+  ~VolumeWorker() override;
   VolumeWorker(const VolumeWorker&) = delete;
   VolumeWorker& operator=(const VolumeWorker&) = delete;
 
@@ -43,7 +44,7 @@ class VolumeWorker {
   // has returned, so that what it wrote may be read.
   bool waitUntil(Clock::time_point deadline);
   // True when no call is running; what the last call wrote may be read.
-  bool idle();
+  bool idle() override;
   // Both in one.
   bool run(std::function<void()> call, Clock::time_point deadline);
 

@@ -52,11 +52,11 @@ std::unique_ptr<ControlPeer> QtBackend::createPeer(Form& form) {
 }
 
 std::unique_ptr<ControlPeer> QtBackend::createPeer(Label& label) {
-  return std::make_unique<QtLabelPeer>(label);
+  return std::make_unique<QtLabelPeer>(label, updates_);
 }
 
 std::unique_ptr<ControlPeer> QtBackend::createPeer(ProgressBar& bar) {
-  return std::make_unique<QtProgressBarPeer>(bar);
+  return std::make_unique<QtProgressBarPeer>(bar, updates_);
 }
 
 std::unique_ptr<ControlPeer> QtBackend::createPeer(TrackBar& trackBar) {

@@ -8,6 +8,7 @@
 
 #include "platform/qt/QtSessionEnd.h"
 #include "platform/qt/QtTimers.h"
+#include "platform/qt/QtUpdateBatch.h"
 #include "toolkit/Backend.h"
 
 namespace zalvek {
@@ -85,6 +86,8 @@ class QtBackend : public Backend {
   // The main window's widget while it is shown: the owner of boxes and menus.
   QWidget* visibleMainWindow() const;
 
+  // The controls' changes of one event, shown together; the peers refer to it, so it goes last.
+  QtUpdateBatch updates_;
   DriveQueries& drives_;
   std::function<std::string()> decimalSymbol_;
   std::function<void()> soundThemeBell_;

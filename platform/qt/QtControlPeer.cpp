@@ -26,6 +26,7 @@ void QtControlPeer::attach(QWidget* widget) {
   applyFont();
   applyBounds();
   if (parent != nullptr) {
+    parent->childGeometryChanged();  // a new child, wherever it is
     applyVisible();
     orderFocusAmongSiblings();
   }
@@ -60,6 +61,10 @@ void QtControlPeer::changed(Property what) {
       break;
     case Property::Font:
       applyFont();
+      // Those of the children that took this control's font may now need one of their own.
+      for (const Control* child : control_.controls()) {
+        if (QtControlPeer* peer = of(child)) peer->applyFont();
+      }
       break;
     default:
       break;
@@ -67,7 +72,9 @@ void QtControlPeer::changed(Property what) {
 }
 
 void QtControlPeer::applyBounds() {
-  widget_->setGeometry(control_.left(), control_.top(), control_.width(), control_.height());
+  const QRect bounds(control_.left(), control_.top(), control_.width(), control_.height());
+  if (bounds == widget_->geometry()) return;  // nothing moves: the parent's layout is left alone
+  widget_->setGeometry(bounds);
   if (QtControlPeer* parent = of(control_.parent())) parent->childGeometryChanged();
 }
 
@@ -76,6 +83,14 @@ void QtControlPeer::applyVisible() {
 }
 
 void QtControlPeer::applyFont() {
+  // A control in its parent's font takes it from the parent's widget, as Qt hands fonts down:
+  // finding the family through fontconfig for each of the window's hundred controls was most of
+  // the program's start.
+  const QtControlPeer* parent = of(control_.parent());
+  if (parent != nullptr && control_.font() == parent->control_.font()) {
+    if (widget_->testAttribute(Qt::WA_SetFont)) widget_->setFont(QFont());
+    return;
+  }
   widget_->setFont(toQFont(control_.font()));
 }
 

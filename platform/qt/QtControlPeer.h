@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <utility>
 
+#include "platform/qt/QtUpdateBatch.h"
 #include "toolkit/Control.h"
 #include "toolkit/ControlPeer.h"
 
@@ -48,21 +49,11 @@ class QtControlPeer : public ControlPeer {
   virtual void applyVisible();
   virtual void applyFont();
 
-  // Runs show() once the event being handled is over, however often it is asked for until then.
-  // A pass resets every row and then writes it anew without returning to the event loop; only
-  // what a row holds at the end needs to reach the screen, and a row that ends as it began
-  // causes no painting at all.
+  // Runs show() once the event being handled is over, however often it is asked for until then,
+  // with the other controls' changes of that event (QtUpdateBatch).
   template <class Show>
-  void showLater(bool& pending, Show&& show) {
-    if (pending) return;
-    pending = true;
-    QMetaObject::invokeMethod(
-        widget_,
-        [&pending, show = std::forward<Show>(show)] {
-          pending = false;
-          show();
-        },
-        Qt::QueuedConnection);
+  void showLater(QtUpdateBatch& batch, bool& pending, Show&& show) {
+    batch.add(widget_, pending, std::forward<Show>(show));
   }
 
   Control& control_;

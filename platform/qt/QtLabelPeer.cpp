@@ -11,7 +11,8 @@
 
 namespace zalvek {
 
-QtLabelPeer::QtLabelPeer(Label& label) : QtControlPeer(label), label_(label) {
+QtLabelPeer::QtLabelPeer(Label& label, QtUpdateBatch& updates)
+    : QtControlPeer(label), label_(label), updates_(updates) {
   text_ = new QtLabelWidget();
   text_->setText(toQString(label_.text()));
   applyColour();
@@ -22,7 +23,7 @@ QtLabelPeer::QtLabelPeer(Label& label) : QtControlPeer(label), label_(label) {
 void QtLabelPeer::changed(Property what) {
   switch (what) {
     case Property::Text:
-      showLater(textPending_, [this] { applyText(); });
+      showLater(updates_, textPending_, [this] { applyText(); });
       break;
     case Property::TextColour:
       applyColour();
@@ -36,8 +37,11 @@ void QtLabelPeer::changed(Property what) {
 void QtLabelPeer::applyBounds() {
   // A line of this desktop's font may be taller than the design's label; the text is not cut.
   const int lineHeight = QFontMetrics(text_->font()).height();
-  text_->setGeometry(label_.left(), label_.top(), label_.width(),
+  const QRect bounds(label_.left(), label_.top(), label_.width(),
                      std::max(label_.height(), lineHeight));
+  // A new text of the same width moves nothing: the parent's layout is left alone.
+  if (bounds == text_->geometry()) return;
+  text_->setGeometry(bounds);
   if (QtControlPeer* parent = of(label_.parent())) parent->childGeometryChanged();
 }
 

@@ -11,7 +11,7 @@ class QtLabelWidget;
 // follows the text as this desktop's font measures it, and the label reports that width.
 class QtLabelPeer : public QtControlPeer {
  public:
-  explicit QtLabelPeer(Label& label);
+  QtLabelPeer(Label& label, QtUpdateBatch& updates);
 
   void changed(Property what) override;
 
@@ -23,6 +23,7 @@ class QtLabelPeer : public QtControlPeer {
   void measure();
 
   Label& label_;
+  QtUpdateBatch& updates_;
   QtLabelWidget* text_;
   bool textPending_ = false;
 };

@@ -41,9 +41,9 @@ QMessageBox::StandardButtons buttonsOf(MessageBoxButtons buttons) {
 MessageBoxResult showQtMessageBox(const MessageBoxRequest& request, QWidget* owner) {
   // On the heap: the program may end from inside the box's loop (its quit command, the end of
   // the session), and destroying the owner window then deletes the box with it.
-  QPointer<QMessageBox> box = new QMessageBox(iconOf(request.icon), toQString(request.caption),
-                                              toQString(request.text), buttonsOf(request.buttons),
-                                              owner);
+  QPointer<QMessageBox> box =
+      new QMessageBox(iconOf(request.icon), toQString(request.caption), toQString(request.text),
+                      buttonsOf(request.buttons), owner);
   box->setTextFormat(Qt::PlainText);
   box->setWindowModality(Qt::ApplicationModal);
   box->setWindowFlag(Qt::WindowStaysOnTopHint, true);

@@ -42,7 +42,8 @@ class QtProgressBarPeer::Bar : public QProgressBar {
   QColor emptyColour_ = Qt::black;
 };
 
-QtProgressBarPeer::QtProgressBarPeer(ProgressBar& bar) : QtControlPeer(bar), bar_(bar) {
+QtProgressBarPeer::QtProgressBarPeer(ProgressBar& bar, QtUpdateBatch& updates)
+    : QtControlPeer(bar), bar_(bar), updates_(updates) {
   qbar_ = new Bar();
   applyRange();
   qbar_->setEmptyColour(toQColor(bar_.colour()));
@@ -54,7 +55,7 @@ void QtProgressBarPeer::changed(Property what) {
     case Property::Range:
     case Property::Position:
     case Property::BackgroundColour:
-      showLater(pending_, [this] {
+      showLater(updates_, pending_, [this] {
         applyRange();
         qbar_->setEmptyColour(toQColor(bar_.colour()));
       });

@@ -11,7 +11,7 @@ class ProgressBar;
 // position through the value interface of Qt's progress bar.
 class QtProgressBarPeer : public QtControlPeer {
  public:
-  explicit QtProgressBarPeer(ProgressBar& bar);
+  QtProgressBarPeer(ProgressBar& bar, QtUpdateBatch& updates);
 
   void changed(Property what) override;
 
@@ -21,6 +21,7 @@ class QtProgressBarPeer : public QtControlPeer {
   void applyRange();
 
   ProgressBar& bar_;
+  QtUpdateBatch& updates_;
   Bar* qbar_;
   bool pending_ = false;
 };

@@ -229,11 +229,11 @@ class Desktop:
         Its output goes to <name>.log in the work directory."""
         return self._spawn(name, cmd)
 
-    def run_program(self, program, extra_env=None, name="zalvek"):
+    def run_program(self, program, extra_env=None, name="zalvek", args=()):
         env = dict(self.env)
         env.update(extra_env or {})
         self.log_path = os.path.join(self.workdir, f"{name}.log")
-        self.program = self._spawn(name, [program], env=env)
+        self.program = self._spawn(name, [program] + list(args), env=env)
         return self.program
 
     # --- looking ---

@@ -1,11 +1,12 @@
-"""Measures the program at rest on a virtual display, against the smallest Qt window:
-resident memory after a minute, and wake-ups per minute: the moments the process does anything
-at all (bursts of activity, found by sampling its threads' context switch counts every 20 ms),
-and the context switches of all its threads (the scheduler's count of every time a thread slept
-and was woken, or was preempted).
+"""Measures the program at rest on a virtual display, against the smallest Qt window and against
+conky showing two file-system bars updated every 5 s: resident memory after a minute, and
+per minute: the moments the process does anything at all (bursts of activity, found by
+sampling its threads' context switch counts every 20 ms), the wake-ups of all its threads (the
+sum of their voluntary context switches: each is a sleep, so a wake-up follows), all their
+context switches (voluntary and preempted), and the CPU time of the process (user + system).
 
 Usage: measure_idle.py --program build/dev/app/zalvek --minimal build/dev/tests/e2e/zalvek_minimal_window
-       [--seconds 60] [--tray]
+       [--seconds 60] [--tray] [--no-conky]
 Prints one line per program and a breakdown of wake-ups by thread. With --tray, the program is
 measured twice more: its icon docked in an XEmbed tray host (trayer), and its icon registered
 with a StatusNotifierWatcher (the end-to-end tests' own); without it, no notification area runs
@@ -14,6 +15,7 @@ and the icon shows nowhere.
 
 import argparse
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -39,6 +41,48 @@ def status_field(path, field):
     return 0
 
 
+def cpu_seconds(pid):
+    """Time on a CPU of the threads alive now, in nanoseconds as the scheduler counts it."""
+    total = 0
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                total += int(f.read().split()[0])
+        except FileNotFoundError:
+            pass
+    return total / 1e9
+
+
+def voluntary(pid):
+    """Voluntary context switches so far, by thread (the main thread, then others by name)."""
+    counts = {}
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/comm") as f:
+                name = "main" if int(tid) == pid else f.read().strip()
+            counts[(name, tid)] = status_field(f"/proc/{pid}/task/{tid}/status",
+                                               "voluntary_ctxt_switches")
+        except FileNotFoundError:
+            pass
+    return counts
+
+
+def conky_config(workdir):
+    """conky with two file-system bars, / and /tmp, drawn in a window of its own every 5 s."""
+    path = os.path.join(workdir, "conky.conf")
+    with open(path, "w") as f:
+        f.write("conky.config = {\n"
+                "  update_interval = 5, out_to_x = true, out_to_console = false,\n"
+                "  own_window = true, own_window_type = 'normal', own_window_title = 'conky',\n"
+                "  double_buffer = true, background = false, use_xft = false,\n"
+                "}\n"
+                "conky.text = [[\n"
+                "/ ${fs_free /} ${fs_bar 6 /}\n"
+                "/tmp ${fs_free /tmp} ${fs_bar 6 /tmp}\n"
+                "]]\n")
+    return path
+
+
 def switches(pid):
     """Context switches so far, by thread (name and id)."""
     counts = {}
@@ -59,12 +103,16 @@ def measure(desktop, program, name, seconds, tray_host=None):
     host = desktop.spawn(f"{name}-host", TRAY_HOSTS[tray_host]) if tray_host else None
     if host is not None:
         time.sleep(2)  # the notification area is there before the program starts
-    proc = desktop.run_program(program, {"LANG": "C.UTF-8"}, name=name)
+    proc = desktop.run_program(program[0], {"LANG": "C.UTF-8"}, name=name, args=program[1:])
+    # conky sets no _NET_WM_PID on its window: found by its title.
+    find = (["--name", "^conky$"] if os.path.basename(program[0]) == "conky"
+            else ["--pid", str(proc.pid)])
     wait_for(f"{name}'s window", lambda: subprocess.run(
-        ["xdotool", "search", "--onlyvisible", "--pid", str(proc.pid)], env=desktop.env,
+        ["xdotool", "search", "--onlyvisible"] + find, env=desktop.env,
         capture_output=True).returncode == 0, timeout=60)
     time.sleep(20)  # start-up and the first passes are over
     before = switches(proc.pid)
+    woken_before, cpu_before = voluntary(proc.pid), cpu_seconds(proc.pid)
     started = time.monotonic()
     bursts, last_active, previous = [], None, sum(before.values())
     while time.monotonic() - started < seconds:
@@ -78,6 +126,12 @@ def measure(desktop, program, name, seconds, tray_host=None):
         previous = total
     elapsed = time.monotonic() - started
     after = switches(proc.pid)
+    woken_after = voluntary(proc.pid)
+    woken_by = {}
+    for key, count in woken_after.items():
+        woken_by[key[0]] = woken_by.get(key[0], 0) + (count - woken_before.get(key, 0)) * 60.0 / elapsed
+    woken = sum(woken_by.values())
+    cpu = (cpu_seconds(proc.pid) - cpu_before) * 60.0 / elapsed
     rss = status_field(f"/proc/{proc.pid}/status", "VmRSS")
     per_thread = {}
     for key, count in after.items():
@@ -94,7 +148,8 @@ def measure(desktop, program, name, seconds, tray_host=None):
         per_minute = (len(bursts) - 1) * 60.0 / (bursts[-1] - bursts[0])
     else:
         per_minute = len(bursts) * 60.0 / elapsed
-    return rss, per_minute, total, {k: v * 60.0 / elapsed for k, v in per_thread.items()}
+    return (rss, per_minute, total, {k: v * 60.0 / elapsed for k, v in per_thread.items()}, woken,
+            cpu, woken_by)
 
 
 def main():
@@ -104,6 +159,7 @@ def main():
     parser.add_argument("--seconds", type=float, default=60)
     parser.add_argument("--tray", action="store_true",
                         help="measure the program with each kind of notification area too")
+    parser.add_argument("--no-conky", action="store_true", help="leave conky out")
     args = parser.parse_args()
 
     workdir = tempfile.mkdtemp(prefix="zalvek-measure-")
@@ -111,18 +167,29 @@ def main():
     try:
         desktop.start()
         results = {}
-        runs = [("minimal Qt window", args.minimal, None), ("zalvek", args.program, None)]
+        program = [os.path.abspath(args.program)]
+        runs = [("minimal Qt window", [os.path.abspath(args.minimal)], None),
+                ("zalvek", program, None)]
+        conky = shutil.which("conky")
+        if conky and not args.no_conky:
+            runs.append(("conky", [conky, "-c", conky_config(workdir)], None))
         if args.tray:
-            runs += [("zalvek, XEmbed tray", args.program, "trayer"),
-                     ("zalvek, SNI watcher", args.program, "sni")]
-        for name, program, tray_host in runs:
-            results[name] = measure(desktop, os.path.abspath(program),
-                                    name.replace(" ", "-").replace(",", ""), args.seconds,
-                                    tray_host)
-        for name, (rss, bursts, switched, threads) in results.items():
+            runs += [("zalvek, XEmbed tray", program, "trayer"),
+                     ("zalvek, SNI watcher", program, "sni")]
+        for name, command, tray_host in runs:
+            results[name] = measure(desktop, command, name.replace(" ", "-").replace(",", ""),
+                                    args.seconds, tray_host)
+        for name, (rss, bursts, switched, threads, woken, cpu, woken_by) in results.items():
             detail = ", ".join(f"{t} {n:.0f}" for t, n in sorted(threads.items()) if n >= 0.5)
+            by = ", ".join(f"{t} {n:.1f}" for t, n in sorted(woken_by.items()) if n >= 0.05)
             print(f"{name:20s} resident {rss / 1024:6.1f} MiB   wakes up {bursts:4.1f} times/min"
+                  f"   wake-ups of all threads {woken:5.1f}/min ({by or 'none'})"
+                  f"   CPU {cpu * 1000:6.2f} ms/min"
                   f"   context switches {switched:5.0f}/min ({detail or 'none'})")
+        if "conky" in results:
+            ours, theirs = results["zalvek"][5], results["conky"][5]
+            print(f"zalvek's CPU per minute {ours * 1000:.1f} ms against conky's "
+                  f"{theirs * 1000:.1f} ms")
         extra = results["zalvek"][0] - results["minimal Qt window"][0]
         print(f"zalvek uses {extra / 1024:.1f} MiB more than the minimal Qt window")
         for name in results:

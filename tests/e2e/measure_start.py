@@ -3,12 +3,15 @@ the exec to the window mapped (found by xdotool among the visible windows of the
 two programs taking turns so that a drift of the machine's speed touches both alike.
 
 Usage: measure_start.py --program build/dev/app/zalvek --minimal build/dev/tests/e2e/zalvek_minimal_window
-       [--rounds 10]
-Prints each program's median and the median of the round-by-round ratios.
+       [--rounds 10] [--dead-share build/dev/tests/e2e/zalvek_network_share]
+Prints each program's median and the median of the round-by-round ratios. With --dead-share (root),
+both start in a private mount namespace where a network share's server has stopped answering
+(the tests' FUSE server, stopped with SIGSTOP) at /media/dead.
 """
 
 import argparse
 import os
+import signal
 import statistics
 import subprocess
 import sys
@@ -17,7 +20,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from e2e_session import Desktop  # noqa: E402
+from e2e_session import Desktop, enter_namespace, wait_for  # noqa: E402
 
 
 def time_to_window(desktop, program, name):
@@ -34,7 +37,21 @@ def time_to_window(desktop, program, name):
         raise RuntimeError(f"{name}'s window did not show within a minute")
     finally:
         proc.terminate()
-        proc.wait(timeout=30)
+        try:
+            proc.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            pass  # held by the dead share's stuck request until the share answers (see main)
+
+
+def dead_share(server):
+    """A share whose server has stopped answering, mounted at /media/dead."""
+    subprocess.run(["mount", "-t", "tmpfs", "-o", "size=1m", "media", "/media"], check=True)
+    os.makedirs("/media/dead", exist_ok=True)
+    share = subprocess.Popen([server, "/media/dead", "1000", "500"])
+    wait_for("the share", lambda: " /media/dead " in open("/proc/self/mountinfo").read(),
+             timeout=10, interval=0.05)
+    share.send_signal(signal.SIGSTOP)
+    return share
 
 
 def main():
@@ -42,7 +59,12 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--minimal", required=True)
     parser.add_argument("--rounds", type=int, default=10)
+    parser.add_argument("--dead-share", help="the tests' network share server")
     args = parser.parse_args()
+    share = None
+    if args.dead_share:
+        enter_namespace()
+        share = dead_share(os.path.abspath(args.dead_share))
 
     desktop = Desktop(tempfile.mkdtemp(prefix="zalvek-start-"), accessibility=False)
     try:
@@ -63,6 +85,10 @@ def main():
         print(f"ratio zalvek / minimal, round by round: median {statistics.median(ratios):.2f}"
               f" (min {min(ratios):.2f}, max {max(ratios):.2f})")
     finally:
+        if share is not None:
+            share.send_signal(signal.SIGCONT)  # the programs' stuck requests end
+            share.terminate()
+            share.wait(timeout=30)
         desktop.close()
     return 0
 

@@ -192,13 +192,19 @@ TEST_F(LinuxDrivesTest, VolumeWhoseThreadCannotStartIsAbsentAndAskedAgainNextPas
   files.write("mountinfo", table());
   int refused = 0;
   std::string refuse = "all";
-  LinuxDrives::Settings s = settings((files.path() / "mountinfo").string());
-  s.startWorker = [&]() -> std::unique_ptr<VolumeWorker> {
+  const auto refusing = [&] {
     if (refuse == "all" || (refuse == "first" && refused == 0)) {
       ++refused;
-      return nullptr;
+      return true;
     }
-    return VolumeWorker::create();
+    return false;
+  };
+  LinuxDrives::Settings s = settings((files.path() / "mountinfo").string());
+  s.startWorker = [&]() -> std::unique_ptr<VolumeWorker> {
+    return refusing() ? nullptr : VolumeWorker::create();
+  };
+  s.startReader = [&]() -> std::unique_ptr<BatchReader> {
+    return refusing() ? nullptr : BatchReader::create();
   };
   LinuxDrives drives(s);
   EXPECT_GT(refused, 0);
@@ -207,17 +213,21 @@ TEST_F(LinuxDrivesTest, VolumeWhoseThreadCannotStartIsAbsentAndAskedAgainNextPas
   }
   EXPECT_EQ(drives.workers(), 0);
 
-  // Threads start again, but for the first one: the next pass (C: after Z:) gives the other
-  // volumes their letters, and the pass after that "/" too.
+  // Threads start again, but for the first one, the shared reader of "/", the ext4 and the
+  // tmpfs: the next pass (C: after Z:) asks the USB stick and the share on threads of their own,
+  // and the pass after that the others too.
   refuse = "first";
   refused = 0;
   EXPECT_EQ(drives.getDiskFreeSpace("C:\\"), std::nullopt);
   EXPECT_EQ(refused, 1);
+  EXPECT_EQ(drives.workers(), 2);
   EXPECT_EQ(drives.mountPointOf('D'), dir("usb"));
+  EXPECT_EQ(drives.mountPointOf('Z'), dir("share"));
+  EXPECT_EQ(drives.mountPointOf('E'), "");
+  EXPECT_TRUE(drives.getDiskFreeSpace("C:\\"));
   EXPECT_EQ(drives.mountPointOf('E'), dir("data"));
   EXPECT_TRUE(drives.getDiskFreeSpace("E:\\"));
-  EXPECT_TRUE(drives.getDiskFreeSpace("C:\\"));
-  EXPECT_EQ(drives.workers(), 5);
+  EXPECT_EQ(drives.workers(), 2);
 }
 
 TEST_F(LinuxDrivesTest, UnreadableTableGivesNoVolumes) {

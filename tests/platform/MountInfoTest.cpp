@@ -40,6 +40,21 @@ TEST(ParseMountInfoTest, ReadsEveryFieldAroundTheOptionalOnes) {
   EXPECT_EQ(entries[3], (MountEntry{41, 0, 55, "/", "/mnt/nfs", "nfs4", "server:/export"}));
 }
 
+TEST(ParseMountInfoTest, TellsProjectQuotasFromTheSuperOptions) {
+  const auto entries = parseMountInfo(
+      "20 1 8:1 / / rw - ext4 /dev/sda1 rw,prjquota\n"
+      "21 20 8:2 / /a rw - xfs /dev/sda2 rw,attr2,pquota\n"
+      "22 20 8:3 / /b rw - xfs /dev/sda3 rw,pqnoenforce,usrquota\n"
+      "23 20 8:4 / /c rw - ext4 /dev/sda4 rw,usrquota,grpquota\n"
+      "24 20 8:5 / /d rw - ext4 /dev/sda5 rw,noprjquota\n"
+      "25 20 8:6 / /e rw - ext4 /dev/sda6\n");
+  ASSERT_EQ(entries.size(), 6u);
+  const bool expected[] = {true, true, true, false, false, false};
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    EXPECT_EQ(entries[i].projectQuota, expected[i]) << entries[i].mountPoint;
+  }
+}
+
 TEST(ParseMountInfoTest, SkipsMalformedLinesAndKeepsTheRest) {
   const std::string text =
       "\n"

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QTimer>
+#include <set>
 
 #include "platform/qt/QtControlPeer.h"
 #include "tests/qt/QtFixture.h"
@@ -194,6 +195,84 @@ TEST_F(QtPeers, ProgressBarShowsThePositionARowEndsWith) {
   bar->setPosition(150);  // held at the end of the range
   settle();
   EXPECT_EQ(qbar->value(), 100);
+}
+
+// What the application's objects are sent: paints by widget, and the other events by type.
+class EventCounter : public QObject {
+ public:
+  EventCounter() { QCoreApplication::instance()->installEventFilter(this); }
+  ~EventCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+  int paintsOf(const QObject* widget) const { return static_cast<int>(paints.count(widget)); }
+  std::multiset<const QObject*> paints;
+  std::multiset<QEvent::Type> sent;
+
+ protected:
+  bool eventFilter(QObject* to, QEvent* event) override {
+    if (event->type() == QEvent::Paint) paints.insert(to);
+    sent.insert(event->type());
+    return false;
+  }
+};
+
+// A pass resets every row and writes it again: the rows' changes reach the widgets in one posted
+// event, and a row that ends as it was is neither set nor painted.
+TEST_F(QtPeers, APassReachesTheWidgetsInOneEventAndRowsThatEndAsTheyWereAreNotPainted) {
+  showForm();
+  auto* qlabel = widgetOf<QLabel>(*label);
+  auto* qbar = widgetOf<QProgressBar>(*bar);
+  auto* qnumber = widgetOf<QLabel>(*number);
+  label->setText("57%libre");
+  bar->setPosition(43);
+  settle();
+  const auto pass = [&](const char* text, int position) {
+    label->setText("..........");
+    label->setText({});
+    bar->setPosition(0);
+    number->setText("?");
+    label->setText(text);
+    bar->setPosition(position);
+    number->setText("5");
+  };
+
+  EventCounter unchanged;
+  pass("57%libre", 43);
+  settle();
+  EXPECT_EQ(unchanged.sent.count(QEvent::User), 1u);  // the one batch
+  EXPECT_EQ(unchanged.sent.count(QEvent::MetaCall), 0u);
+  EXPECT_EQ(unchanged.sent.count(QEvent::LayoutRequest), 0u);
+  EXPECT_EQ(unchanged.paintsOf(qlabel), 0);
+  EXPECT_EQ(unchanged.paintsOf(qbar), 0);
+  EXPECT_EQ(unchanged.paintsOf(qnumber), 0);
+
+  EventCounter changed;
+  pass("58%libre", 42);
+  settle();
+  EXPECT_EQ(changed.sent.count(QEvent::User), 1u);
+  EXPECT_EQ(qlabel->text(), QStringLiteral("58%libre"));
+  EXPECT_EQ(qbar->value(), 42);
+  EXPECT_GE(changed.paintsOf(qlabel), 1);
+  EXPECT_GE(changed.paintsOf(qbar), 1);
+  EXPECT_EQ(changed.paintsOf(qnumber), 0);
+}
+
+// A control in its parent's font takes it from the parent's widget; when only the parent's
+// font changes, the child keeps its own.
+TEST_F(QtPeers, ControlsInTheirParentsFontShowItAndKeepTheirOwnWhenOnlyTheParentsChanges) {
+  showForm();
+  auto* qlabel = widgetOf<QLabel>(*label);
+  ASSERT_EQ(label->font(), form->font());
+  EXPECT_EQ(qlabel->font().pixelSize(), label->font().pixelHeight);
+  const Font before = label->font();
+  Font bigger = before;
+  bigger.pixelHeight += 6;
+  bigger.bold = true;
+  form->setFont(bigger);
+  EXPECT_EQ(widgetOf<QWidget>(*form)->font().pixelSize(), bigger.pixelHeight);
+  EXPECT_EQ(qlabel->font().pixelSize(), before.pixelHeight);
+  EXPECT_FALSE(qlabel->font().bold());
+  label->setFont(bigger);
+  EXPECT_EQ(qlabel->font().pixelSize(), bigger.pixelHeight);
+  EXPECT_TRUE(qlabel->font().bold());
 }
 
 TEST_F(QtPeers, TrackBarReportsEveryChangeTheUserMakesAndNoneOfTheProgramsOwn) {

@@ -17,6 +17,7 @@
 
 #include "platform/linux/LinuxDrives.h"
 #include "tests/platform/ClusterCountsPrinter.h"
+#include "tests/platform/TempDir.h"
 #include "tests/platform/mounts/FuseMountTest.h"
 #include "tests/platform/mounts/MountTest.h"
 #include "tests/platform/mounts/ScratchMounts.h"
@@ -60,10 +61,13 @@ TEST_F(StuckVolumeTest, StuckCallFailsAtTheDeadlineAndIsNotRepeatedUntilItReturn
   std::this_thread::sleep_for(100ms);
   EXPECT_EQ(server_->statfsRequests(), asked + 1);
 
-  // Once the held call returns, the volume is asked again and answers.
+  // Once the held call returns, the volume answers, and is asked once per pass again.
   server_->release();
   EXPECT_TRUE(answersWithin(drives, stuck, 2s));
-  EXPECT_EQ(server_->statfsRequests(), asked + 2);
+  const int answered = server_->statfsRequests();
+  EXPECT_LE(answered, asked + 2);
+  EXPECT_TRUE(query(drives, stuck));
+  EXPECT_EQ(server_->statfsRequests(), answered + 1);
 }
 
 TEST_F(StuckVolumeTest, VolumeStuckWhenFirstSeenCostsOneDeadlineAndKeepsItsLetter) {
@@ -94,6 +98,49 @@ TEST_F(StuckVolumeTest, MountTableChangeWithAStuckVolumeStillAnswersTheOthers) {
   ASSERT_NE(later, '\0');
   EXPECT_LT(timed([&] { EXPECT_TRUE(query(drives, later)); }), kDeadline);
   EXPECT_EQ(letterOf(drives, kMountPoint), stuck);
+}
+
+// Should a volume the shared reader reads block after all (here the FUSE mount passes for a
+// btrfs in the table given), the volumes behind it miss that pass only: at the next one they go to
+// a new reader, and the stuck volume keeps the old one, asked nothing more, until it answers.
+// The volumes read in place ("/", the tmpfs) never wait for it.
+TEST_F(StuckVolumeTest, VolumeThatBlocksTheSharedReaderKeepsItAndTheOthersMoveOn) {
+  const TempDir files;
+  std::filesystem::create_directories("/tmp/later");
+  files.write("mountinfo", std::string("20 1 254:0 / / rw - ext4 /dev/vda rw\n") + "21 20 8:99 / " +
+                               kMountPoint + " rw - btrfs /dev/zalvek rw\n" +
+                               "22 20 8:98 / /tmp/later rw - btrfs /dev/zalvek2 rw\n" +
+                               "23 20 0:61 / /media rw - tmpfs tmpfs rw\n");
+  LinuxDrives::Settings settings;
+  settings.mountInfoPath = (files.path() / "mountinfo").string();
+  LinuxDrives drives(settings);
+  ASSERT_EQ(drives.mountPointOf('D'), kMountPoint);
+  ASSERT_EQ(drives.mountPointOf('E'), "/tmp/later");
+  ASSERT_EQ(drives.mountPointOf('F'), "/media");
+  const auto pass = [&] {
+    std::string present;
+    for (const char letter : {'C', 'D', 'E', 'F'}) present += query(drives, letter) ? letter : '-';
+    return present;
+  };
+  EXPECT_EQ(pass(), "CDEF");
+  EXPECT_EQ(drives.workers(), 0);  // none needs a thread of its own
+
+  const int asked = server_->statfsRequests();
+  server_->hold();
+  EXPECT_LT(timed([&] { EXPECT_EQ(pass(), "C--F"); }), kDeadline + kSlack);
+  ASSERT_TRUE(server_->waitForStatfsRequests(asked + 1, 1s));
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_LT(timed([&] { EXPECT_EQ(pass(), "C-EF"); }), kDeadline);
+  }
+  EXPECT_EQ(drives.strayThreads(), 1);
+  EXPECT_EQ(server_->statfsRequests(), asked + 1);
+
+  server_->release();
+  EXPECT_TRUE(answersWithin(drives, 'D', 2s));
+  const auto end = Clock::now() + 2s;
+  while (drives.strayThreads() > 0 && Clock::now() < end) pass();
+  EXPECT_EQ(drives.strayThreads(), 0);
+  EXPECT_EQ(pass(), "CDEF");
 }
 
 TEST_F(StuckVolumeTest, DestroyingTheQueriesDoesNotWaitForAStuckCall) {
