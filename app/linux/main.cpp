@@ -14,14 +14,11 @@
 namespace {
 
 // A later start of the program asks for the running one's window: the window's "Restaurer"
-// command, after hiding it first so that a window unmapped behind the toolkit's back (by another
-// client) comes back too.
+// command. A window already shown is left as it is: hiding it to show it again at once could
+// race the window manager, which may still be taking the first mapping in hand.
 void restoreWindow(zalvek::Application& app) {
   app.dispatch([&app] {
-    if (auto* form = dynamic_cast<zalvek::TForm1*>(app.mainForm())) {
-      form->hide();
-      form->Restaurer1Click(nullptr);
-    }
+    if (auto* form = dynamic_cast<zalvek::TForm1*>(app.mainForm())) form->Restaurer1Click(nullptr);
   });
 }
 

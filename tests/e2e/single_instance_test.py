@@ -72,21 +72,13 @@ def visible_windows(desktop):
 
 def hide(desktop, window):
     """Hides the window the way a user does: "Réduire", the menu's second item, chosen with the
-    keyboard after a right click on the window. A program without that menu yet has its window
-    unmapped by another client."""
+    keyboard after a right click on the window."""
     before = visible_windows(desktop)
     x, y, w, h = desktop.frame_geometry(window)
     desktop.xdotool("mousemove", "--sync", str(x + w // 2), str(y + h // 2), "click", "3")
-    try:
-        wait_for("the window's menu", lambda: visible_windows(desktop) - before,
-                 timeout=MENU_WAIT)
-        desktop.key("Down", "Down", "Return")
-        how = "Réduire"
-    except AssertionError:
-        desktop.xdotool("windowunmap", window)
-        how = "xdotool windowunmap"
+    wait_for("the window's menu", lambda: visible_windows(desktop) - before, timeout=MENU_WAIT)
+    desktop.key("Down", "Down", "Return")
     wait_for("the window to be hidden", lambda: not viewable(desktop, window), timeout=30)
-    return how
 
 
 def run_case(desktop, program, out, case):
@@ -99,7 +91,11 @@ def run_case(desktop, program, out, case):
     assert len(ended) == 1, "both starts ended"
     assert ended[0].returncode == 0, f"the second start ended with {ended[0].returncode}"
     running = next(p for p in starts if p is not ended[0])
-    window = wait_for("the window", desktop.window_id, timeout=START_WAIT)
+
+    def shown():
+        assert running.poll() is None, f"the running program ended with {running.returncode}"
+        return desktop.window_id()
+    window = wait_for("the window", shown, timeout=START_WAIT)
     if case == "bus":
         owner = bus_query(desktop, "NameHasOwner", f"string:{APP_ID}")
         assert "true" in owner.stdout, f"{APP_ID} has no owner on the bus: {owner}"
@@ -108,8 +104,7 @@ def run_case(desktop, program, out, case):
         assert os.path.exists(socket_path(desktop)), "no socket in the runtime directory"
 
     # Started again while its window is hidden: the window comes back, the new start ends.
-    how = hide(desktop, window)
-    print(f"window hidden with {how}")
+    hide(desktop, window)
     ends_with_zero(desktop.run_program(program, env, name="zalvek-again"), "the start while running")
     wait_for("the window to be shown again", lambda: viewable(desktop, window), timeout=START_WAIT)
     assert desktop.window_id() == window, "another window was shown"
