@@ -753,7 +753,8 @@ def run_case(args, work):
     assert wine.probe("decimal") == [SEP]
 
     try:
-        {"main": case_main, "commands": case_commands, "single": case_single}[args.case](wine, desktop, work, args.out)
+        case = {"main": case_main, "commands": case_commands, "single": case_single}[args.case]
+        case(wine, desktop, work, args.out)
     finally:
         wine.run("--stop", check=False)
         desktop.close()
