@@ -15,16 +15,16 @@ namespace {
 
 // A later start of the program asks for the running one's window: the window's "Restaurer"
 // command, after hiding it first so that a window hidden behind the toolkit's back (by another
-// program) comes back too; then it comes to the front, as the started program would.
+// program) comes back too. A window the screen shows already is left as it is, as "Restaurer"
+// leaves it (it stays above other windows), rather than laid out again.
 void restoreWindow(zalvek::Application& app) {
   app.dispatch([&app] {
     auto* form = dynamic_cast<zalvek::TForm1*>(app.mainForm());
     if (form == nullptr) return;
+    const zalvek::Win32ControlPeer* peer = zalvek::Win32ControlPeer::of(form);
+    if (peer != nullptr && IsWindowVisible(peer->handle()) && !IsIconic(peer->handle())) return;
     form->hide();
     form->Restaurer1Click(nullptr);
-    if (zalvek::Win32ControlPeer* peer = zalvek::Win32ControlPeer::of(form)) {
-      SetForegroundWindow(peer->handle());
-    }
   });
 }
 
