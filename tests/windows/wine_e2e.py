@@ -18,9 +18,12 @@ and by the pixels of screenshots; the user's part is played with xdotool.
   commands  a minimized start leaves the window unshown and the program as its task-bar entry,
             which restores it laid out; "Réduire" and "Restaurer" from the icon's menu, the
             about box; a close request ends the program with exit code 0 and the icon goes
+  single    one program per session: a second start shows the window of a first one started
+            minimized and ends with exit code 0; once the first one is killed, two starts at
+            the same moment leave one program running
 
 Usage: wine_e2e.py --prefix BUILT_PREFIX --program zalvek.exe --probe zalvek_probe.exe --out DIR
-       [main|commands]
+       [main|commands|single]
 Needs root (mounts); skips with exit code 77 without it or without Wine or Xvfb. Screenshots go
 to DIR/e2e-windows*.png.
 """
@@ -31,6 +34,7 @@ import os
 import queue
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -694,13 +698,74 @@ def case_commands(wine, desktop, work, out):
         raise
 
 
+# --- one program per session ---
+
+def program_processes():
+    """The Linux processes of zalvek.exe in the test's namespace (Wine puts the Windows path of
+    the program as a process's first argument)."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/cmdline", "rb") as f:
+                first = f.read().split(b"\0")[0].decode(errors="replace")
+        except OSError:
+            continue  # gone meanwhile
+        if first.lower().endswith("\\zalvek.exe"):
+            found.append(int(entry))
+    return found
+
+
+def case_single(wine, desktop, work, out):
+    step("first start, minimized")
+    first = wine.start("start", "/wait", "/min", r"C:\zalvek\zalvek.exe")
+    try:
+        desktop.tray_event("docked")
+        wait_for("the task-bar entry", lambda: wine.probe("entry"), timeout=60)
+        assert not window_shown(wine)
+
+        step("a second start shows the first one's window and ends")
+        second = wine.start(r"C:\zalvek\zalvek.exe")
+        code = second.wait(timeout=60)
+        assert code == 0, f"the second start ended with {code}"
+        wait_for("the first one's window", lambda: window_shown(wine), timeout=30)
+        assert wine.probe("entry")[0]["visible"] is False
+        assert first.poll() is None, "the first program ended"
+        assert len(program_processes()) == 1, program_processes()
+        settle_rows(wine)  # laid out, and the passes go on
+        desktop.screen(os.path.join(out, "e2e-windows-single.png"))
+
+        step("the first one killed, two starts at the same moment leave one program")
+        for pid in program_processes():
+            os.kill(pid, signal.SIGKILL)
+        first.wait(timeout=60)
+        wait_for("the window gone", lambda: not window_shown(wine), timeout=30)
+        starts = [wine.start(r"C:\zalvek\zalvek.exe") for _ in range(2)]
+        wait_for("one of the two ending", lambda: any(p.poll() is not None for p in starts),
+                 timeout=60)
+        ended = next(p for p in starts if p.poll() is not None)
+        running = next(p for p in starts if p is not ended)
+        assert ended.returncode == 0, f"the later start ended with {ended.returncode}"
+        wait_for("the window", lambda: window_shown(wine), timeout=60)
+        time.sleep(6)  # a pass comes and goes
+        assert running.poll() is None, f"the program ended with {running.returncode}"
+        assert len(program_processes()) == 1, program_processes()
+        # Not ended with a close request here: after two starts at the same moment, Wine
+        # sometimes leaves the survivor's window deaf to it (1 run in 4 or 5, also when the
+        # program does nothing with the later start's request); the commands case covers it.
+    except BaseException:
+        report_failure(desktop, first, out)
+        raise
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--prefix", required=True)
     parser.add_argument("--program", required=True)
     parser.add_argument("--probe", required=True)
     parser.add_argument("--out", required=True)
-    parser.add_argument("case", nargs="?", default="main", choices=["main", "commands"])
+    parser.add_argument("case", nargs="?", default="main", choices=["main", "commands", "single"])
     args = parser.parse_args()
     enter_namespace()
     if not os.path.isdir(args.prefix):
@@ -745,7 +810,8 @@ def run_case(args, work):
     assert wine.probe("decimal") == [SEP]
 
     try:
-        {"main": case_main, "commands": case_commands}[args.case](wine, desktop, work, args.out)
+        case = {"main": case_main, "commands": case_commands, "single": case_single}[args.case]
+        case(wine, desktop, work, args.out)
     finally:
         wine.run("--stop", check=False)
         desktop.close()

@@ -8,11 +8,19 @@
 //   zalvek_probe tips     every tooltip shown on the screen: its rectangle and text
 //   zalvek_probe boxes    every message box shown: title, text and buttons with their rectangles
 //   zalvek_probe entry    the program's task-bar entry of a minimized start, if it has one
+//   zalvek_probe fileinfo FILE   what Explorer's properties show of a program: its version
+//                                information and its icon (pixels off the program's picture)
+//   zalvek_probe shortcut FILE   a shortcut's target, arguments, folder and show command
+//   zalvek_probe folders  the shell's folders an install uses, for this user and for all
 // Texts are written in UTF-8.
 
 #include <windows.h>
 // after <windows.h>, which it builds on
 #include <commctrl.h>
+#include <knownfolders.h>
+#include <shellapi.h>
+#include <shlobj.h>
+#include <shobjidl.h>
 
 #include <cstdio>
 #include <string>
@@ -20,6 +28,8 @@
 
 #include "platform/win32/Win32DecimalSymbol.h"
 #include "platform/win32/Win32Text.h"
+#include "resources/pictures/Pictures.h"
+#include "tests/windows/Win32IconPixels.h"
 
 namespace {
 
@@ -248,6 +258,138 @@ int drives() {
   return 0;
 }
 
+// The width of an icon's image, 0 for none.
+long iconWidth(HICON icon) {
+  ICONINFO info{};
+  if (icon == nullptr || !GetIconInfo(icon, &info)) return 0;
+  BITMAP bitmap{};
+  GetObjectW(info.hbmMask, sizeof(bitmap), &bitmap);
+  if (info.hbmColor) DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+  return bitmap.bmWidth;
+}
+
+std::wstring wide(const char* s) {
+  return zalvek::toWide(s);
+}
+
+std::wstring versionString(const std::vector<char>& block, const std::wstring& translation,
+                           const wchar_t* name) {
+  wchar_t* value = nullptr;
+  UINT length = 0;
+  const std::wstring path = L"\\StringFileInfo\\" + translation + L"\\" + name;
+  if (!VerQueryValueW(block.data(), path.c_str(), reinterpret_cast<void**>(&value), &length) ||
+      length == 0) {
+    return L"";
+  }
+  return std::wstring(value, wcsnlen(value, length));
+}
+
+// The version block as the properties' "Details" read it: the language of its first
+// translation, then the strings of that language; and the icons the shell extracts.
+int fileinfo(const char* file) {
+  const std::wstring path = wide(file);
+  DWORD ignored = 0;
+  std::vector<char> block(GetFileVersionInfoSizeW(path.c_str(), &ignored));
+  if (block.empty() ||
+      !GetFileVersionInfoW(path.c_str(), 0, static_cast<DWORD>(block.size()), block.data())) {
+    std::fprintf(stderr, "no version information in %s\n", file);
+    return 1;
+  }
+  std::printf("{");
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT size = 0;
+  if (VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &size)) {
+    std::printf("\"fixed\": \"%u.%u.%u.%u\", ", unsigned{HIWORD(fixed->dwFileVersionMS)},
+                unsigned{LOWORD(fixed->dwFileVersionMS)}, unsigned{HIWORD(fixed->dwFileVersionLS)},
+                unsigned{LOWORD(fixed->dwFileVersionLS)});
+  }
+  WORD* translation = nullptr;
+  if (VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation",
+                     reinterpret_cast<void**>(&translation), &size) &&
+      size >= 4) {
+    wchar_t code[16];
+    std::swprintf(code, 16, L"%04X%04X", translation[0], translation[1]);
+    std::printf("\"translation\": %s", jsonString(toUtf8(code)).c_str());
+    for (const wchar_t* name :
+         {L"CompanyName", L"FileDescription", L"FileVersion", L"InternalName", L"LegalCopyright",
+          L"OriginalFilename", L"ProductName", L"ProductVersion"}) {
+      std::printf(", %s: %s", jsonString(toUtf8(name)).c_str(),
+                  jsonString(toUtf8(versionString(block, code, name))).c_str());
+    }
+  }
+  // The first icon group's images at the shell's two sizes, each the group's own image of that
+  // size (PrivateExtractIcons; Wine's ExtractIconEx shrinks the large image for the small one).
+  const UINT icons = ExtractIconExW(path.c_str(), -1, nullptr, nullptr, 0);
+  HICON large = nullptr, small = nullptr;
+  PrivateExtractIconsW(path.c_str(), 0, 32, 32, &large, nullptr, 1, 0);
+  PrivateExtractIconsW(path.c_str(), 0, 16, 16, &small, nullptr, 1, 0);
+  std::printf(", \"icons\": %u, \"largeWidth\": %ld, \"smallWidth\": %ld", icons, iconWidth(large),
+              iconWidth(small));
+  std::printf(", \"largeOff\": %d, \"smallOff\": %d}\n",
+              large ? zalvek::test::pixelsOffPicture(large, zalvek::pictures::programIcon32(),
+                                                     RGB(255, 0, 255))
+                    : -1,
+              small ? zalvek::test::pixelsOffPicture(small, zalvek::pictures::programIcon16(),
+                                                     RGB(255, 0, 255))
+                    : -1);
+  if (large) DestroyIcon(large);
+  if (small) DestroyIcon(small);
+  return 0;
+}
+
+int shortcut(const char* file) {
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  IShellLinkW* link = nullptr;
+  IPersistFile* persist = nullptr;
+  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                              reinterpret_cast<void**>(&link))) ||
+      FAILED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persist))) ||
+      FAILED(persist->Load(wide(file).c_str(), STGM_READ))) {
+    std::fprintf(stderr, "cannot read the shortcut %s\n", file);
+    return 1;
+  }
+  wchar_t target[MAX_PATH] = {}, arguments[1024] = {}, folder[MAX_PATH] = {};
+  int show = 0;
+  link->GetPath(target, MAX_PATH, nullptr, SLGP_RAWPATH);
+  link->GetArguments(arguments, 1024);
+  link->GetWorkingDirectory(folder, MAX_PATH);
+  link->GetShowCmd(&show);
+  std::printf("{\"target\": %s, \"arguments\": %s, \"folder\": %s, \"show\": %d}\n",
+              jsonString(toUtf8(target)).c_str(), jsonString(toUtf8(arguments)).c_str(),
+              jsonString(toUtf8(folder)).c_str(), show);
+  persist->Release();
+  link->Release();
+  return 0;
+}
+
+int folders() {
+  const struct {
+    const char* name;
+    const KNOWNFOLDERID& id;
+  } known[] = {{"userPrograms", FOLDERID_UserProgramFiles},
+               {"programFiles", FOLDERID_ProgramFiles},
+               {"programs", FOLDERID_Programs},
+               {"commonPrograms", FOLDERID_CommonPrograms},
+               {"startup", FOLDERID_Startup},
+               {"commonStartup", FOLDERID_CommonStartup},
+               {"localAppData", FOLDERID_LocalAppData}};
+  std::printf("{");
+  const char* separator = "";
+  for (const auto& folder : known) {
+    wchar_t* path = nullptr;
+    std::string text;
+    if (SUCCEEDED(SHGetKnownFolderPath(folder.id, KF_FLAG_DONT_VERIFY, nullptr, &path))) {
+      text = toUtf8(path);
+    }
+    CoTaskMemFree(path);
+    std::printf("%s\"%s\": %s", separator, folder.name, jsonString(text).c_str());
+    separator = ", ";
+  }
+  std::printf("}\n");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -258,10 +400,15 @@ int main(int argc, char** argv) {
   if (what == "tips") return tips();
   if (what == "boxes") return boxes();
   if (what == "entry") return entry();
+  if (what == "folders") return folders();
+  if (what == "fileinfo" && argc > 2) return fileinfo(argv[2]);
+  if (what == "shortcut" && argc > 2) return shortcut(argv[2]);
   if (what == "decimal") {
     std::printf("%s\n", jsonString(zalvek::win32DecimalSymbol()).c_str());
     return 0;
   }
-  std::fprintf(stderr, "usage: zalvek_probe window|drives|decimal|menus|tips|boxes|entry\n");
+  std::fprintf(stderr,
+               "usage: zalvek_probe window|drives|decimal|menus|tips|boxes|entry|folders\n"
+               "       zalvek_probe fileinfo|shortcut FILE\n");
   return 2;
 }
