@@ -1,24 +1,16 @@
 #include "platform/linux/BatchReader.h"
 
+#include "platform/linux/ServingThread.h"
+
 #include <utility>
 
 namespace zalvek {
 
 std::unique_ptr<BatchReader> BatchReader::create(std::size_t stackSize) {
-  pthread_attr_t attributes;
-  if (pthread_attr_init(&attributes) != 0) return nullptr;
   auto shared = std::make_shared<Shared>();
-  // The thread owns a reference of its own, handed over through this pointer.
-  auto* threadsOwn = new std::shared_ptr<Shared>(shared);
-  pthread_t thread{};
-  const bool started = pthread_attr_setstacksize(&attributes, stackSize) == 0 &&
-                       pthread_create(&thread, &attributes, &threadMain, threadsOwn) == 0;
-  pthread_attr_destroy(&attributes);
-  if (!started) {
-    delete threadsOwn;
-    return nullptr;
-  }
-  return std::unique_ptr<BatchReader>(new BatchReader(std::move(shared), thread));
+  const std::optional<pthread_t> thread = startServingThread(stackSize, shared, &serve);
+  if (!thread) return nullptr;
+  return std::unique_ptr<BatchReader>(new BatchReader(std::move(shared), *thread));
 }
 
 BatchReader::BatchReader(std::shared_ptr<Shared> shared, pthread_t thread)
@@ -34,11 +26,7 @@ BatchReader::~BatchReader() {
     stuck = shared_->running;
   }
   shared_->wake.notify_one();
-  if (stuck) {
-    pthread_detach(thread_);
-  } else {
-    pthread_join(thread_, nullptr);
-  }
+  releaseServingThread(thread_, stuck);
 }
 
 void BatchReader::post(std::vector<std::shared_ptr<BatchVisit>> visits) {
@@ -52,12 +40,6 @@ void BatchReader::post(std::vector<std::shared_ptr<BatchVisit>> visits) {
 bool BatchReader::idle() {
   std::lock_guard lock(shared_->mutex);
   return !shared_->running && shared_->queue.empty();
-}
-
-void* BatchReader::threadMain(void* shared) {
-  const std::unique_ptr<std::shared_ptr<Shared>> own(static_cast<std::shared_ptr<Shared>*>(shared));
-  serve(**own);
-  return nullptr;
 }
 
 void BatchReader::serve(Shared& shared) {

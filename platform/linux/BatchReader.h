@@ -69,7 +69,6 @@ class BatchReader : public VolumeThread {
   };
 
   BatchReader(std::shared_ptr<Shared> shared, pthread_t thread);
-  static void* threadMain(void* shared);
   static void serve(Shared& shared);
 
   std::shared_ptr<Shared> shared_;

@@ -1,22 +1,14 @@
 #include "platform/linux/VolumeWorker.h"
 
+#include "platform/linux/ServingThread.h"
+
 namespace zalvek {
 
 std::unique_ptr<VolumeWorker> VolumeWorker::create(std::size_t stackSize) {
-  pthread_attr_t attributes;
-  if (pthread_attr_init(&attributes) != 0) return nullptr;
   auto shared = std::make_shared<Shared>();
-  // The thread owns a reference of its own, handed over through this pointer.
-  auto* threadsOwn = new std::shared_ptr<Shared>(shared);
-  pthread_t thread{};
-  const bool started = pthread_attr_setstacksize(&attributes, stackSize) == 0 &&
-                       pthread_create(&thread, &attributes, &threadMain, threadsOwn) == 0;
-  pthread_attr_destroy(&attributes);
-  if (!started) {
-    delete threadsOwn;
-    return nullptr;
-  }
-  return std::unique_ptr<VolumeWorker>(new VolumeWorker(std::move(shared), thread));
+  const std::optional<pthread_t> thread = startServingThread(stackSize, shared, &serve);
+  if (!thread) return nullptr;
+  return std::unique_ptr<VolumeWorker>(new VolumeWorker(std::move(shared), *thread));
 }
 
 VolumeWorker::VolumeWorker(std::shared_ptr<Shared> shared, pthread_t thread)
@@ -30,11 +22,7 @@ VolumeWorker::~VolumeWorker() {
     stuck = shared_->busy;
   }
   shared_->wake.notify_one();
-  if (stuck) {
-    pthread_detach(thread_);
-  } else {
-    pthread_join(thread_, nullptr);
-  }
+  releaseServingThread(thread_, stuck);
 }
 
 bool VolumeWorker::start(std::function<void()> call, std::shared_ptr<VisitLatch> latch) {
@@ -62,12 +50,6 @@ bool VolumeWorker::idle() {
 
 bool VolumeWorker::run(std::function<void()> call, Clock::time_point deadline) {
   return start(std::move(call)) && waitUntil(deadline);
-}
-
-void* VolumeWorker::threadMain(void* shared) {
-  const std::unique_ptr<std::shared_ptr<Shared>> own(static_cast<std::shared_ptr<Shared>*>(shared));
-  serve(**own);
-  return nullptr;
 }
 
 void VolumeWorker::serve(Shared& shared) {

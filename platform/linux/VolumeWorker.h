@@ -25,9 +25,7 @@ class VolumeWorker : public VolumeThread {
   // gigabytes of address space on a machine with thousands of mounts.
   static constexpr std::size_t kStackSize = 256 * 1024;
 
-  // Starts the thread; nullptr when the system cannot start one (thread limit, memory). Thread
-  // starts go through pthread_create because std::thread can neither set the stack size nor
-  // report a failure without throwing.
+  // Starts the thread; nullptr when the system cannot start one (thread limit, memory).
   static std::unique_ptr<VolumeWorker> create(std::size_t stackSize = kStackSize);
 
   // An idle worker is stopped and joined. A worker stuck in a call is detached instead: the call
@@ -60,7 +58,6 @@ class VolumeWorker : public VolumeThread {
   };
 
   VolumeWorker(std::shared_ptr<Shared> shared, pthread_t thread);
-  static void* threadMain(void* shared);
   static void serve(Shared& shared);
 
   std::shared_ptr<Shared> shared_;
