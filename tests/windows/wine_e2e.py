@@ -44,7 +44,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 from expected_rows import CDROM, FIXED, REMOTE, comment  # noqa: E402  the rules, written again
-from e2e_session import Screen  # noqa: E402
+from e2e_session import Screen, wait_for as session_wait_for  # noqa: E402
 import xpm_picture  # noqa: E402
 
 SKIP = 77
@@ -110,19 +110,8 @@ def enter_namespace():
 
 
 def wait_for(what, check, timeout=PASS_WAIT, interval=0.5):
-    deadline = time.monotonic() + timeout
-    last = None
-    while True:
-        try:
-            result = check()
-            if result:
-                return result
-        except Exception as error:  # the program may be half-way through a pass
-            last = error
-        if time.monotonic() > deadline:
-            raise AssertionError(f"timed out after {timeout:.0f} s waiting for {what}"
-                                 + (f" (last: {last!r})" if last else ""))
-        time.sleep(interval)
+    """The end-to-end tests' poll, with a pass's time as its default."""
+    return session_wait_for(what, check, timeout, interval)
 
 
 class Wine:
