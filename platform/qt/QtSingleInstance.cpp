@@ -5,11 +5,11 @@
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QDBusVirtualObject>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QLockFile>
 #include <QStandardPaths>
 #include <QVariantMap>
+#include <chrono>
+
+#include "platform/qt/QtSocketInstance.h"
 
 namespace zalvek {
 
@@ -21,9 +21,7 @@ constexpr auto applicationInterface = "org.freedesktop.Application";
 constexpr auto activateMethod = "Activate";
 // How long a later start waits for the running program: longer than a scan pass over drives
 // that do not answer, short enough that a hung program does not hold the user's click long.
-constexpr int answerTimeoutMs = 5000;
-// What a later start writes on the local socket.
-constexpr char activateRequest[] = "activate\n";
+constexpr std::chrono::milliseconds answerTimeout{5000};
 
 QString objectPath(const QString& id) {
   return QLatin1Char('/') + QString(id).replace(QLatin1Char('.'), QLatin1Char('/'));
@@ -70,7 +68,7 @@ QtSingleInstance::~QtSingleInstance() {
     bus.unregisterService(id_);
     bus.unregisterObject(objectPath(id_));
   }
-  // The server removes its socket file when it closes.
+  // The socket's listener removes its file when it goes.
 }
 
 bool QtSingleInstance::claim() {
@@ -97,7 +95,8 @@ bool QtSingleInstance::claimBusName(QDBusConnection& bus) {
     QDBusMessage call = QDBusMessage::createMethodCall(
         id_, path, QLatin1String(applicationInterface), QLatin1String(activateMethod));
     call << QVariantMap();
-    const QDBusMessage answer = bus.call(call, QDBus::Block, answerTimeoutMs);
+    const QDBusMessage answer =
+        bus.call(call, QDBus::Block, static_cast<int>(answerTimeout.count()));
     if (answer.type() == QDBusMessage::ReplyMessage) return false;
     const QString error = answer.errorName();
     if (error != QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") &&
@@ -115,44 +114,12 @@ bool QtSingleInstance::claimSocket() {
   // $XDG_RUNTIME_DIR, or a private directory Qt makes when the session has none.
   const QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
   if (dir.isEmpty()) return true;  // nowhere to meet another start: run
-  const QString path = dir + QLatin1Char('/') + id_ + QStringLiteral(".socket");
-
-  // Two starts at once look and listen one after the other. Qt's lock file goes stale with the
-  // process that held it; one held longer than the wait by a hung start is passed by.
-  QLockFile lock(path + QStringLiteral(".lock"));
-  lock.tryLock(answerTimeoutMs);
-
-  QLocalSocket probe;
-  probe.connectToServer(path);
-  if (probe.waitForConnected(answerTimeoutMs)) {
-    probe.write(activateRequest);
-    probe.waitForBytesWritten(answerTimeoutMs);
-    probe.disconnectFromServer();
-    return false;
-  }
-  // Nobody answers: the file, if there is one, was left by a program that crashed.
-  QLocalServer::removeServer(path);
-  server_ = std::make_unique<QLocalServer>();
-  if (!server_->listen(path)) {
-    server_.reset();
-    return true;
-  }
-  QObject::connect(server_.get(), &QLocalServer::newConnection, &context_,
-                   [this] { acceptRequests(); });
-  return true;
-}
-
-void QtSingleInstance::acceptRequests() {
-  while (QLocalSocket* client = server_->nextPendingConnection()) {
-    QObject::connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
-    auto readRequest = [this, client] {
-      if (!client->canReadLine()) return;
-      if (client->readLine() == activateRequest) activateLater();
-      client->disconnectFromServer();
-    };
-    QObject::connect(client, &QLocalSocket::readyRead, client, readRequest);
-    readRequest();  // the request may have come with the connection
-  }
+  socket_ = std::make_unique<QtSocketInstance>(
+      dir + QLatin1Char('/') + id_ + QStringLiteral(".socket"), answerTimeout);
+  socket_->setOnRequest([this] { activateLater(); });
+  if (socket_->claim()) return true;
+  socket_.reset();
+  return false;
 }
 
 void QtSingleInstance::activateLater() {

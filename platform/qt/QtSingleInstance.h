@@ -6,9 +6,10 @@
 #include <memory>
 
 class QDBusConnection;
-class QLocalServer;
 
 namespace zalvek {
+
+class QtSocketInstance;
 
 // One running program per user session. The first start takes the program's name on the
 // session bus (with the standard org.freedesktop.Application interface on the matching object
@@ -38,7 +39,6 @@ class QtSingleInstance {
 
   bool claimBusName(QDBusConnection& bus);
   bool claimSocket();
-  void acceptRequests();
   void activateLater();
 
   QString id_;
@@ -46,7 +46,7 @@ class QtSingleInstance {
   // The requests run in its thread and are dropped with it.
   QObject context_;
   std::unique_ptr<BusObject> busObject_;
-  std::unique_ptr<QLocalServer> server_;
+  std::unique_ptr<QtSocketInstance> socket_;
 };
 
 }  // namespace zalvek
