@@ -120,6 +120,12 @@ void TForm1::Restaurer1Click(Component*) {
   show();
 }
 
+void TForm1::showForLaterStart(Application& app) {
+  app.dispatch([&app] {
+    if (auto* form = dynamic_cast<TForm1*>(app.mainForm())) form->Restaurer1Click(nullptr);
+  });
+}
+
 void TForm1::Rduire1Click(Component*) {
   if (!visible()) return;
   // Hidden, the window comes back only through the tray icon; with no notification area to hold

@@ -36,6 +36,10 @@ class TForm1 : public Form {
   void Quitter1Click(Component* sender);
   void Aproposde1Click(Component* sender);
 
+  // A later start of the program asks for this window: what "Restaurer" does (a hidden window
+  // comes back laid out, a shown one stays as it is), run through the loop as a command is.
+  static void showForLaterStart(Application& app);
+
   // The about box's text: the program's name, its version and what it does.
   static std::string aboutText();
 

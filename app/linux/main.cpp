@@ -11,19 +11,6 @@
 #include "toolkit/Application.h"
 #include "window/Form1.h"
 
-namespace {
-
-// A later start of the program asks for the running one's window: the window's "Restaurer"
-// command. A window already shown is left as it is: hiding it to show it again at once could
-// race the window manager, which may still be taking the first mapping in hand.
-void restoreWindow(zalvek::Application& app) {
-  app.dispatch([&app] {
-    if (auto* form = dynamic_cast<zalvek::TForm1*>(app.mainForm())) form->Restaurer1Click(nullptr);
-  });
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   // Qt hands each repaint of the window to the X server through shared memory and then waits
   // for the server to have read it: two round trips, and wake-ups of two threads, per pass. The
@@ -50,6 +37,6 @@ int main(int argc, char** argv) {
   // Made hidden from its design, with its timer armed; run() shows it and runs the loop. The
   // program ends through the application's shutdown (exit code 0), which does not come back here.
   new zalvek::TForm1(app);
-  instance.setOnActivate([&app] { restoreWindow(app); });
+  instance.setOnActivate([&app] { zalvek::TForm1::showForLaterStart(app); });
   return app.run();
 }

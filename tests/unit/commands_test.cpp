@@ -339,5 +339,33 @@ TEST(StartUp, RestaurerAfterAMinimizedStartShowsTheWindow) {
   EXPECT_TRUE(p.form->rows.filled());
 }
 
+// A later start of the program asks the running one for its window, from its loop.
+TEST_F(Commands, ALaterStartShowsAHiddenWindowLaidOutAndLeavesAShownOneAsItIs) {
+  const auto laterStart = [this] {
+    p.sim.postInput([this] { TForm1::showForLaterStart(p.app); });
+    p.sim.runUntilIdle();
+  };
+  laterStart();
+  EXPECT_TRUE(p.form->visible());
+  EXPECT_FALSE(laidOutSincePass());
+
+  choose(p, Command::Reduire);
+  ASSERT_FALSE(p.form->visible());
+  laterStart();
+  EXPECT_TRUE(p.form->visible());
+  EXPECT_TRUE(laidOutSincePass());
+}
+
+TEST(StartUp, ALaterStartAfterAMinimizedStartShowsTheWindow) {
+  SimProgram p;
+  p.sim.setStartRequest(StartRequest::Minimized);
+  p.start();
+  p.sim.postInput([&p] { TForm1::showForLaterStart(p.app); });
+  p.sim.runUntilIdle();
+  EXPECT_FALSE(p.app.minimized());
+  EXPECT_TRUE(p.form->visible());
+  EXPECT_TRUE(p.form->rows.filled());
+}
+
 }  // namespace
 }  // namespace zalvek
