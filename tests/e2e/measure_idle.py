@@ -24,6 +24,8 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from e2e_session import Desktop, wait_for  # noqa: E402
+from proc_stats import (bursts_per_minute, status_field, thread_counts,  # noqa: E402
+                        watch_bursts)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TRAY_HOSTS = {
@@ -31,14 +33,6 @@ TRAY_HOSTS = {
                "--height", "32", "--heighttype", "pixel"],
     "sni": [sys.executable, os.path.join(HERE, "sni_watcher.py")],
 }
-
-
-def status_field(path, field):
-    with open(path) as f:
-        for line in f:
-            if line.startswith(field + ":"):
-                return int(line.split()[1])
-    return 0
 
 
 def cpu_seconds(pid):
@@ -54,17 +48,8 @@ def cpu_seconds(pid):
 
 
 def voluntary(pid):
-    """Voluntary context switches so far, by thread (the main thread, then others by name)."""
-    counts = {}
-    for tid in os.listdir(f"/proc/{pid}/task"):
-        try:
-            with open(f"/proc/{pid}/task/{tid}/comm") as f:
-                name = "main" if int(tid) == pid else f.read().strip()
-            counts[(name, tid)] = status_field(f"/proc/{pid}/task/{tid}/status",
-                                               "voluntary_ctxt_switches")
-        except FileNotFoundError:
-            pass
-    return counts
+    """Voluntary context switches so far, by thread."""
+    return thread_counts(pid, "voluntary_ctxt_switches")
 
 
 def conky_config(workdir):
@@ -83,22 +68,6 @@ def conky_config(workdir):
     return path
 
 
-def switches(pid):
-    """Context switches so far, by thread (name and id)."""
-    counts = {}
-    task_dir = f"/proc/{pid}/task"
-    for tid in os.listdir(task_dir):
-        try:
-            with open(f"{task_dir}/{tid}/comm") as f:
-                name = f.read().strip()
-            status = f"{task_dir}/{tid}/status"
-            counts[(name, tid)] = (status_field(status, "voluntary_ctxt_switches") +
-                                   status_field(status, "nonvoluntary_ctxt_switches"))
-        except FileNotFoundError:
-            pass  # a thread that just ended
-    return counts
-
-
 def measure(desktop, program, name, seconds, tray_host=None):
     host = desktop.spawn(f"{name}-host", TRAY_HOSTS[tray_host]) if tray_host else None
     if host is not None:
@@ -111,21 +80,8 @@ def measure(desktop, program, name, seconds, tray_host=None):
         ["xdotool", "search", "--onlyvisible"] + find, env=desktop.env,
         capture_output=True).returncode == 0, timeout=60)
     time.sleep(20)  # start-up and the first passes are over
-    before = switches(proc.pid)
     woken_before, cpu_before = voluntary(proc.pid), cpu_seconds(proc.pid)
-    started = time.monotonic()
-    bursts, last_active, previous = [], None, sum(before.values())
-    while time.monotonic() - started < seconds:
-        time.sleep(0.02)
-        now, total = time.monotonic(), sum(switches(proc.pid).values())
-        if total != previous:
-            # Activity within 200 ms of the last belongs to the same burst (one pass).
-            if last_active is None or now - last_active > 0.2:
-                bursts.append(now)
-            last_active = now
-        previous = total
-    elapsed = time.monotonic() - started
-    after = switches(proc.pid)
+    bursts, elapsed, before, after = watch_bursts(proc.pid, seconds)
     woken_after = voluntary(proc.pid)
     woken_by = {}
     for key, count in woken_after.items():
@@ -142,12 +98,7 @@ def measure(desktop, program, name, seconds, tray_host=None):
     if host is not None:
         host.terminate()
         host.wait(timeout=30)
-    # From the first burst to the last, so that a pass at either edge of the minute does not
-    # count as a thirteenth.
-    if len(bursts) >= 2:
-        per_minute = (len(bursts) - 1) * 60.0 / (bursts[-1] - bursts[0])
-    else:
-        per_minute = len(bursts) * 60.0 / elapsed
+    per_minute = bursts_per_minute(bursts, elapsed)
     return (rss, per_minute, total, {k: v * 60.0 / elapsed for k, v in per_thread.items()}, woken,
             cpu, woken_by)
 

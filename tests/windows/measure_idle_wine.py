@@ -20,27 +20,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from wine_e2e import Desktop, Wine, wait_for  # noqa: E402
-
-
-def status_field(path, field):
-    with open(path) as f:
-        for line in f:
-            if line.startswith(field + ":"):
-                return int(line.split()[1])
-    return 0
-
-
-def switches(pid):
-    """Context switches so far of each thread of the process."""
-    counts = {}
-    for tid in os.listdir(f"/proc/{pid}/task"):
-        try:
-            status = f"/proc/{pid}/task/{tid}/status"
-            counts[tid] = (status_field(status, "voluntary_ctxt_switches") +
-                           status_field(status, "nonvoluntary_ctxt_switches"))
-        except FileNotFoundError:
-            pass  # a thread that just ended
-    return counts
+from proc_stats import bursts_per_minute, status_field, switches, watch_bursts  # noqa: E402
 
 
 def processes():
@@ -86,30 +66,16 @@ def measure(desktop, built_prefix, exe, title, seconds, work):
     pid = wait_for("its process", lambda: find_program(windows_path), timeout=30)
     server = find_wineserver(prefix)
     time.sleep(20)  # start-up and the first passes are over
-    before, server_before = switches(pid), switches(server)
-    started = time.monotonic()
-    bursts, last_active, previous = [], None, sum(before.values())
-    while time.monotonic() - started < seconds:
-        time.sleep(0.02)
-        now, total = time.monotonic(), sum(switches(pid).values())
-        if total != previous:
-            # Activity within 200 ms of the last belongs to the same burst (one pass).
-            if last_active is None or now - last_active > 0.2:
-                bursts.append(now)
-            last_active = now
-        previous = total
-    elapsed = time.monotonic() - started
-    after, server_after = switches(pid), switches(server)
+    server_before = switches(server)
+    bursts, elapsed, before, after = watch_bursts(pid, seconds)
+    server_after = switches(server)
     rss = status_field(f"/proc/{pid}/status", "VmRSS")
     per_minute = 60.0 / elapsed
     own = sum(after.get(t, 0) - before.get(t, 0) for t in after) * per_minute
     served = sum(server_after.get(t, 0) - server_before.get(t, 0)
                  for t in server_after) * per_minute
     wine.run("--stop", check=False)
-    if len(bursts) >= 2:
-        wakeups = (len(bursts) - 1) * 60.0 / (bursts[-1] - bursts[0])
-    else:
-        wakeups = len(bursts) * per_minute
+    wakeups = bursts_per_minute(bursts, elapsed)
     return rss, wakeups, own, served
 
 
