@@ -148,10 +148,10 @@ void LinuxDrives::reloadTable() {
 // One hand-off for the whole pass: the lettered volumes' visits and the waiting volumes' asks
 // start together, and the caller waits once for all of them.
 void LinuxDrives::beginPass() {
-  const auto deadline = Clock::now() + settings_.deadline;
   ++passes_;
   lastPassStart_ = passStart_;
-  passStart_ = deadline - settings_.deadline;
+  passStart_ = Clock::now();
+  const auto deadline = passStart_ + settings_.deadline;
   MountedVolume::Visits visits = openVisits();
   std::set<const MountedVolume*> asked;
   for (MountedVolume* volume : ask(visits, asked)) volume->visitedInPass = passes_;
@@ -168,15 +168,8 @@ void LinuxDrives::beginPass() {
   visits.latch->waitUntil(deadline);
   openLatch_.reset();
 
-  // The waiting volumes' answers, of this pass's asks and of earlier ones: silent on its first
-  // visit, a volume counts all the same and reads absent until it answers.
-  bool answered = false;
-  for (auto& [mountPoint, volume] : volumes_) {
-    if (!volume->visiting() || lettered(*volume)) continue;
-    if (!volume->collect(kNoWait)) volume->countSilent();
-    answered = true;
-  }
-  if (answered) {
+  // The waiting volumes' answers, of this pass's asks and of earlier ones.
+  if (collectWaiting(kNoWait, true).visits > 0) {
     updateLetters();
     releaseUnneededWorkers();
   }
@@ -196,10 +189,7 @@ void LinuxDrives::askNow() {
 // For tools and tests that want the letters as they stand: waits, within the one deadline, for
 // the asks still running, and asks further while letters are free.
 void LinuxDrives::settle(Clock::time_point deadline) {
-  for (auto& [mountPoint, volume] : volumes_) {
-    if (!volume->visiting() || lettered(*volume)) continue;
-    if (!volume->collect(deadline)) volume->countSilent();
-  }
+  collectWaiting(deadline, true);
   openLatch_.reset();
   updateLetters();
   std::set<const MountedVolume*> asked;
@@ -218,16 +208,27 @@ void LinuxDrives::settle(Clock::time_point deadline) {
   unsettled_ = false;
 }
 
+// Takes in what the visits of volumes without a letter found, waiting until the deadline. With
+// countSilence, a volume silent on its first visit counts all the same and reads absent until it
+// answers.
+LinuxDrives::Collected LinuxDrives::collectWaiting(Clock::time_point deadline, bool countSilence) {
+  Collected collected;
+  for (auto& [mountPoint, volume] : volumes_) {
+    if (!volume->visiting() || lettered(*volume)) continue;
+    ++collected.visits;
+    if (volume->collect(deadline)) continue;
+    ++collected.running;
+    if (countSilence) volume->countSilent();
+  }
+  return collected;
+}
+
 // Starts asking waiting volumes whether they have blocks, as many as there are free letters
 // (asked holds those asked already in this round of asks). Answers that came in are taken in
 // first, and their letters given.
 std::vector<MountedVolume*> LinuxDrives::ask(MountedVolume::Visits& visits,
                                              std::set<const MountedVolume*>& asked) {
-  int stuck = 0;
-  for (auto& [mountPoint, volume] : volumes_) {
-    if (!volume->visiting() || lettered(*volume)) continue;
-    if (!volume->collect(kNoWait)) ++stuck;
-  }
+  const int stuck = collectWaiting(kNoWait, false).running;
   updateLetters();
 
   int reAsks = kSpareWorkers - stuck;

@@ -94,6 +94,11 @@ class LinuxDrives : public DriveQueries {
   void beginPass();
   void askNow();
   void settle(Clock::time_point deadline);
+  struct Collected {
+    int visits = 0;   // visits of volumes without a letter taken in or waited for
+    int running = 0;  // of them, still running at the deadline
+  };
+  Collected collectWaiting(Clock::time_point deadline, bool countSilence);
   std::vector<MountedVolume*> ask(MountedVolume::Visits& visits,
                                   std::set<const MountedVolume*>& asked);
   void visitLate(MountedVolume& volume);
