@@ -225,11 +225,13 @@ LinuxDrives::Collected LinuxDrives::collectWaiting(Clock::time_point deadline, b
 
 // Starts asking waiting volumes whether they have blocks, as many as there are free letters
 // (asked holds those asked already in this round of asks). Answers that came in are taken in
-// first, and their letters given.
+// first. Their letters are given only once no ask is still running: volumes that come together
+// (at start) take letters in their order, not in the order their answers happen to arrive; the
+// pass gives them after its wait.
 std::vector<MountedVolume*> LinuxDrives::ask(MountedVolume::Visits& visits,
                                              std::set<const MountedVolume*>& asked) {
   const int stuck = collectWaiting(kNoWait, false).running;
-  updateLetters();
+  if (stuck == 0) updateLetters();
 
   int reAsks = kSpareWorkers - stuck;
   ++askings_;
