@@ -17,7 +17,7 @@ void* QtLabelAccessible::interface_cast(QAccessible::InterfaceType type) {
 }
 
 QString QtLabelAccessible::shownText() const {
-  return static_cast<QLabel*>(widget())->text();
+  return static_cast<QtLabelWidget*>(widget())->text();
 }
 
 QString QtLabelAccessible::text(QAccessible::Text which) const {

@@ -79,12 +79,7 @@ void QtLabelPeer::applyColour() {
 
 void QtLabelPeer::measure() {
   if (label_.autoSize()) {
-    const QFontMetrics metrics(text_->font());
-    const QString t = text_->text();
-    // Italic text may reach past its advance; the bounding box catches the overhang.
-    const int width =
-        t.isEmpty() ? 0
-                    : std::max(metrics.horizontalAdvance(t), metrics.boundingRect(t).right() + 1);
+    const int width = text_->textWidth();
     if (width != label_.width()) label_.textWidthMeasured(width);
   }
   applyBounds();

@@ -6,11 +6,13 @@ sum of their voluntary context switches: each is a sleep, so a wake-up follows),
 context switches (voluntary and preempted), and the CPU time of the process (user + system).
 
 Usage: measure_idle.py --program build/dev/app/zalvek --minimal build/dev/tests/e2e/zalvek_minimal_window
-       [--seconds 60] [--tray] [--no-conky]
+       [--seconds 60] [--tray] [--no-conky] [--busy-root]
 Prints one line per program and a breakdown of wake-ups by thread. With --tray, the program is
 measured twice more: its icon docked in an XEmbed tray host (trayer), and its icon registered
 with a StatusNotifierWatcher (the end-to-end tests' own); without it, no notification area runs
-and the icon shows nowhere.
+and the icon shows nowhere. With --busy-root, a file on / changes size every second while the
+programs run, so that the free space of / (and the texts that show it) change at every pass, as
+on a machine in use.
 """
 
 import argparse
@@ -19,6 +21,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -52,20 +55,47 @@ def voluntary(pid):
     return thread_counts(pid, "voluntary_ctxt_switches")
 
 
-def conky_config(workdir):
-    """conky with two file-system bars, / and /tmp, drawn in a window of its own every 5 s."""
-    path = os.path.join(workdir, "conky.conf")
+def conky_config(workdir, xft):
+    """conky with two file-system bars, / and /tmp, drawn in a window of its own every 5 s; its
+    texts in the X server's own bitmap fonts, or anti-aliased through Xft as the program draws
+    its own (conky's default)."""
+    path = os.path.join(workdir, f"conky-{'xft' if xft else 'core'}.conf")
     with open(path, "w") as f:
         f.write("conky.config = {\n"
                 "  update_interval = 5, out_to_x = true, out_to_console = false,\n"
                 "  own_window = true, own_window_type = 'normal', own_window_title = 'conky',\n"
-                "  double_buffer = true, background = false, use_xft = false,\n"
+                f"  double_buffer = true, background = false, use_xft = {'true' if xft else 'false'},\n"
                 "}\n"
                 "conky.text = [[\n"
                 "/ ${fs_free /} ${fs_bar 6 /}\n"
                 "/tmp ${fs_free /tmp} ${fs_bar 6 /tmp}\n"
                 "]]\n")
     return path
+
+
+class RootWriter:
+    """Rewrites a file under /var/tmp with another size every second until stopped."""
+
+    def __init__(self):
+        self._stop = threading.Event()
+        fd, self._path = tempfile.mkstemp(prefix="zalvek-busy-root-", dir="/var/tmp")
+        os.close(fd)
+        self._thread = threading.Thread(target=self._run, daemon=True)
+        self._thread.start()
+
+    def _run(self):
+        size = 0
+        while not self._stop.wait(1.0):
+            size = (size + 37) % 512
+            with open(self._path, "wb") as f:
+                f.write(b"\0" * (size * 4096 + 4096))
+                f.flush()
+                os.fsync(f.fileno())
+
+    def stop(self):
+        self._stop.set()
+        self._thread.join()
+        os.unlink(self._path)
 
 
 def measure(desktop, program, name, seconds, tray_host=None):
@@ -111,7 +141,10 @@ def main():
     parser.add_argument("--tray", action="store_true",
                         help="measure the program with each kind of notification area too")
     parser.add_argument("--no-conky", action="store_true", help="leave conky out")
+    parser.add_argument("--busy-root", action="store_true",
+                        help="change the free space of / every second while measuring")
     args = parser.parse_args()
+    writer = RootWriter() if args.busy_root else None
 
     workdir = tempfile.mkdtemp(prefix="zalvek-measure-")
     desktop = Desktop(workdir, accessibility=False)
@@ -123,7 +156,8 @@ def main():
                 ("zalvek", program, None)]
         conky = shutil.which("conky")
         if conky and not args.no_conky:
-            runs.append(("conky", [conky, "-c", conky_config(workdir)], None))
+            runs.append(("conky", [conky, "-c", conky_config(workdir, False)], None))
+            runs.append(("conky, Xft", [conky, "-c", conky_config(workdir, True)], None))
         if args.tray:
             runs += [("zalvek, XEmbed tray", program, "trayer"),
                      ("zalvek, SNI watcher", program, "sni")]
@@ -137,10 +171,11 @@ def main():
                   f"   wake-ups of all threads {woken:5.1f}/min ({by or 'none'})"
                   f"   CPU {cpu * 1000:6.2f} ms/min"
                   f"   context switches {switched:5.0f}/min ({detail or 'none'})")
-        if "conky" in results:
-            ours, theirs = results["zalvek"][5], results["conky"][5]
-            print(f"zalvek's CPU per minute {ours * 1000:.1f} ms against conky's "
-                  f"{theirs * 1000:.1f} ms")
+        for name in ("conky", "conky, Xft"):
+            if name in results:
+                ours, theirs = results["zalvek"][5], results[name][5]
+                print(f"zalvek's CPU per minute {ours * 1000:.1f} ms against {name}'s "
+                      f"{theirs * 1000:.1f} ms")
         extra = results["zalvek"][0] - results["minimal Qt window"][0]
         print(f"zalvek uses {extra / 1024:.1f} MiB more than the minimal Qt window")
         for name in results:
@@ -148,6 +183,8 @@ def main():
                 extra = results[name][0] - results["zalvek"][0]
                 print(f"{name} uses {extra / 1024:.1f} MiB more than zalvek with no tray")
     finally:
+        if writer is not None:
+            writer.stop()
         desktop.close()
     return 0
 

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -14,6 +15,7 @@
 #include <set>
 
 #include "platform/qt/QtControlPeer.h"
+#include "platform/qt/QtLabelWidget.h"
 #include "tests/qt/QtFixture.h"
 #include "toolkit/CheckBox.h"
 #include "toolkit/Form.h"
@@ -112,7 +114,7 @@ TEST_F(QtPeers, WindowHasATitleBarAndAFrameButNoButtonsAndStaysOnTop) {
 
 TEST_F(QtPeers, LabelShowsTheTextAPassLeavesAndMeasuresItsWidth) {
   showForm();
-  auto* qlabel = widgetOf<QLabel>(*label);
+  auto* qlabel = widgetOf<QtLabelWidget>(*label);
   ASSERT_NE(qlabel, nullptr);
   // A pass resets the row, then writes it: only the end reaches the widget.
   label->setText("..........");
@@ -120,7 +122,6 @@ TEST_F(QtPeers, LabelShowsTheTextAPassLeavesAndMeasuresItsWidth) {
   EXPECT_NE(qlabel->text(), QString::fromUtf8(label->text().c_str()));
   settle();
   EXPECT_EQ(qlabel->text(), QStringLiteral("4,836Go (5200000000octets) <b>(Local -DATA)</b>"));
-  EXPECT_EQ(qlabel->textFormat(), Qt::PlainText);
   const QFontMetrics metrics(qlabel->font());
   EXPECT_GE(label->width(), metrics.horizontalAdvance(qlabel->text()));
   EXPECT_LE(label->width(), metrics.horizontalAdvance(qlabel->text()) + 3);
@@ -130,12 +131,75 @@ TEST_F(QtPeers, LabelShowsTheTextAPassLeavesAndMeasuresItsWidth) {
   EXPECT_EQ(qlabel->palette().color(QPalette::WindowText), QColor(0, 0x80, 0));
 }
 
+// The label shapes its text once and both measures and paints from it: it must land on the same
+// pixels as Qt's own label, and report the width Qt's metrics give (the advance, or the ink where
+// it reaches further).
+TEST_F(QtPeers, LabelPaintsAndMeasuresItsTextAsQtWould) {
+  struct Case {
+    const char* text;
+    bool bold;
+    bool italic;
+  };
+  const Case cases[] = {
+      {"4,836Go (5200000000octets) (Local -DATA)", false, false},
+      {"26%libre", true, false},
+      {"ZALVEK ff", true, true},  // an italic's last glyph reaches past its advance
+      {"<b>&amp;</b> & x", false, false},
+      {"line\nfeed", false, false},
+      {"", false, false},
+  };
+  const auto render = [](QWidget& w) {
+    w.resize(320, 40);
+    QImage image(w.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    w.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    QFont font(QStringLiteral("Carlito"));
+    font.setPixelSize(13);
+    font.setBold(c.bold);
+    font.setItalic(c.italic);
+    QPalette palette;
+    palette.setColor(QPalette::WindowText, Qt::red);
+
+    QtLabelWidget ours;
+    ours.setFont(font);
+    ours.setPalette(palette);
+    ours.setText(QString::fromUtf8(c.text));
+    QLabel qts;
+    qts.setTextFormat(Qt::PlainText);
+    qts.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    qts.setFont(font);
+    qts.setPalette(palette);
+    qts.setText(QString::fromUtf8(c.text));
+    EXPECT_EQ(render(ours), render(qts));
+
+    // The widest line.
+    const QFontMetrics metrics(font);
+    int expected = 0;
+    for (const QString& line : QString::fromUtf8(c.text).split(QLatin1Char('\n'))) {
+      if (line.isEmpty()) continue;
+      expected = std::max(
+          {expected, metrics.horizontalAdvance(line), metrics.boundingRect(line).right() + 1});
+    }
+    EXPECT_NEAR(ours.textWidth(), expected, 1);
+
+    // A new font is laid out again.
+    font.setPixelSize(26);
+    ours.setFont(font);
+    EXPECT_NEAR(ours.textWidth(), 2 * expected, 2);
+  }
+}
+
 TEST_F(QtPeers, ScreenReadersGetTheNameAndTheShownText) {
   showForm();
   label->setText("26%libre");
   bar->setPosition(74);
   settle();
-  QAccessibleInterface* text = QAccessible::queryAccessibleInterface(widgetOf<QLabel>(*label));
+  QAccessibleInterface* text =
+      QAccessible::queryAccessibleInterface(widgetOf<QtLabelWidget>(*label));
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->role(), QAccessible::StaticText);
   EXPECT_EQ(text->text(QAccessible::Name), QStringLiteral("C: commentaire"));
@@ -218,9 +282,9 @@ class EventCounter : public QObject {
 // event, and a row that ends as it was is neither set nor painted.
 TEST_F(QtPeers, APassReachesTheWidgetsInOneEventAndRowsThatEndAsTheyWereAreNotPainted) {
   showForm();
-  auto* qlabel = widgetOf<QLabel>(*label);
+  auto* qlabel = widgetOf<QtLabelWidget>(*label);
   auto* qbar = widgetOf<QProgressBar>(*bar);
-  auto* qnumber = widgetOf<QLabel>(*number);
+  auto* qnumber = widgetOf<QtLabelWidget>(*number);
   label->setText("57%libre");
   bar->setPosition(43);
   settle();
@@ -259,7 +323,7 @@ TEST_F(QtPeers, APassReachesTheWidgetsInOneEventAndRowsThatEndAsTheyWereAreNotPa
 // font changes, the child keeps its own.
 TEST_F(QtPeers, ControlsInTheirParentsFontShowItAndKeepTheirOwnWhenOnlyTheParentsChanges) {
   showForm();
-  auto* qlabel = widgetOf<QLabel>(*label);
+  auto* qlabel = widgetOf<QtLabelWidget>(*label);
   ASSERT_EQ(label->font(), form->font());
   EXPECT_EQ(qlabel->font().pixelSize(), label->font().pixelHeight);
   const Font before = label->font();
@@ -337,7 +401,7 @@ TEST_F(QtPeers, AWiderNumberPushesTheRestOfTheToolBarRow) {
   number->setText("100");
   settle();
   EXPECT_EQ(rest->left(), number->left() + number->width());
-  EXPECT_EQ(widgetOf<QLabel>(*rest)->x(), rest->left());
+  EXPECT_EQ(widgetOf<QtLabelWidget>(*rest)->x(), rest->left());
   EXPECT_GT(number->width(), 7);
 }
 
