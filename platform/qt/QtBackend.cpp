@@ -64,7 +64,7 @@ std::unique_ptr<ControlPeer> QtBackend::createPeer(TrackBar& trackBar) {
 }
 
 std::unique_ptr<ControlPeer> QtBackend::createPeer(CheckBox& checkBox) {
-  return std::make_unique<QtCheckBoxPeer>(checkBox);
+  return std::make_unique<QtCheckBoxPeer>(checkBox, updates_);
 }
 
 std::unique_ptr<ControlPeer> QtBackend::createPeer(ToolBar& toolBar) {

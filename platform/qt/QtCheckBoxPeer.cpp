@@ -7,7 +7,8 @@
 
 namespace zalvek {
 
-QtCheckBoxPeer::QtCheckBoxPeer(CheckBox& checkBox) : QtControlPeer(checkBox), checkBox_(checkBox) {
+QtCheckBoxPeer::QtCheckBoxPeer(CheckBox& checkBox, QtUpdateBatch& updates)
+    : QtControlPeer(checkBox), checkBox_(checkBox), updates_(updates) {
   box_ = new QCheckBox(toQString(checkBox_.caption()));
   applyState();
   // clicked() comes from the user only (mouse, space bar, accessibility), never from setCheckState.
@@ -16,18 +17,18 @@ QtCheckBoxPeer::QtCheckBoxPeer(CheckBox& checkBox) : QtControlPeer(checkBox), ch
     applyState();
   });
   attach(box_);
-  measure();
+  measureLater();
 }
 
 void QtCheckBoxPeer::changed(Property what) {
   switch (what) {
     case Property::Caption:
       box_->setText(toQString(checkBox_.caption()));
-      measure();
+      measureLater();
       break;
     case Property::Font:
       QtControlPeer::changed(what);
-      measure();
+      measureLater();
       break;
     case Property::State:
       applyState();
@@ -36,6 +37,10 @@ void QtCheckBoxPeer::changed(Property what) {
       QtControlPeer::changed(what);
       break;
   }
+}
+
+void QtCheckBoxPeer::measureLater() {
+  showLater(updates_, measurePending_, [this] { measure(); });
 }
 
 void QtCheckBoxPeer::measure() {

@@ -13,16 +13,21 @@ class CheckBox;
 // state it reads back.
 class QtCheckBoxPeer : public QtControlPeer {
  public:
-  explicit QtCheckBoxPeer(CheckBox& checkBox);
+  QtCheckBoxPeer(CheckBox& checkBox, QtUpdateBatch& updates);
 
   void changed(Property what) override;
 
  private:
   void applyState();
+  // Measures the caption with the other changes of this event (the label's reason: nothing
+  // reads the font database before a new window shows).
+  void measureLater();
   void measure();
 
   CheckBox& checkBox_;
+  QtUpdateBatch& updates_;
   QCheckBox* box_;
+  bool measurePending_ = false;
 };
 
 }  // namespace zalvek

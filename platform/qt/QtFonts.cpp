@@ -1,6 +1,5 @@
 #include "platform/qt/QtFonts.h"
 
-#include <QFontDatabase>
 #include <QStringList>
 #include <algorithm>
 
@@ -17,21 +16,22 @@ namespace {
 // 2 TB disk's comment fits the comment column at 96 and at 120 pixels per inch; Liberation Sans
 // (Arial's metrics) comes within 4% but overflows that column at 96; DejaVu Sans, the usual
 // desktop font, is 17-19% wider.
-QString standInFor(const QString& family) {
+QStringList standInsFor(const QString& family) {
   if (family != QStringLiteral("MS Sans Serif")) return {};
-  for (const QString& candidate : {QStringLiteral("Carlito"), QStringLiteral("Liberation Sans")}) {
-    if (QFontDatabase::hasFamily(candidate)) return candidate;
-  }
-  return {};
+  return {QStringLiteral("Carlito"), QStringLiteral("Liberation Sans")};
 }
 
 }  // namespace
 
 QFont toQFont(const Font& font) {
+  // The family and its stand-ins in order of preference; Qt takes the first one installed when
+  // the font is first used, and the desktop's sans serif when none is. Nothing asks the font
+  // database here: reading it is the dearest step of the start, and done this way it comes
+  // after the window is on the screen.
   const QString family = toQString(font.name);
-  QString installed = QFontDatabase::hasFamily(family) ? family : standInFor(family);
-  QFont q = installed.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::GeneralFont)
-                                : QFont(installed);
+  QFont q;
+  q.setFamilies(QStringList{family} + standInsFor(family));
+  q.setStyleHint(QFont::SansSerif);
   q.setPixelSize(std::max(1, font.pixelHeight));
   q.setBold(font.bold);
   q.setItalic(font.italic);

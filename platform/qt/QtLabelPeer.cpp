@@ -1,7 +1,6 @@
 #include "platform/qt/QtLabelPeer.h"
 
 #include <QAccessible>
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <algorithm>
 
@@ -16,8 +15,7 @@ QtLabelPeer::QtLabelPeer(Label& label, QtUpdateBatch& updates)
   text_ = new QtLabelWidget();
   text_->setText(toQString(label_.text()));
   applyColour();
-  attach(text_);
-  measure();
+  attach(text_);  // asks for the text to be measured once this event is over
 }
 
 void QtLabelPeer::changed(Property what) {
@@ -36,7 +34,8 @@ void QtLabelPeer::changed(Property what) {
 
 void QtLabelPeer::applyBounds() {
   // A line of this desktop's font may be taller than the design's label; the text is not cut.
-  const int lineHeight = QFontMetrics(text_->font()).height();
+  // Until the text has been measured in its font, the design's height stands.
+  const int lineHeight = measured_ ? text_->lineHeight() : 0;
   const QRect bounds(label_.left(), label_.top(), label_.width(),
                      std::max(label_.height(), lineHeight));
   // A new text of the same width moves nothing: the parent's layout is left alone.
@@ -47,7 +46,10 @@ void QtLabelPeer::applyBounds() {
 
 void QtLabelPeer::applyFont() {
   QtControlPeer::applyFont();
-  measure();
+  // Measured with the other changes of this event rather than now: a new window's labels are
+  // measured once it is on the screen, before it is first painted, and the font database that
+  // the first measure reads is not read before the window shows.
+  showLater(updates_, measurePending_, [this] { measure(); });
 }
 
 void QtLabelPeer::applyText() {
@@ -78,6 +80,7 @@ void QtLabelPeer::applyColour() {
 }
 
 void QtLabelPeer::measure() {
+  measured_ = true;
   if (label_.autoSize()) {
     const int width = text_->textWidth();
     if (width != label_.width()) label_.textWidthMeasured(width);

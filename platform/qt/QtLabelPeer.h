@@ -26,6 +26,8 @@ class QtLabelPeer : public QtControlPeer {
   QtUpdateBatch& updates_;
   QtLabelWidget* text_;
   bool textPending_ = false;
+  bool measurePending_ = false;
+  bool measured_ = false;
 };
 
 }  // namespace zalvek

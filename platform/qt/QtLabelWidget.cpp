@@ -13,19 +13,31 @@ namespace zalvek {
 void QtLabelWidget::setText(const QString& text) {
   if (text == text_) return;
   text_ = text;
-  layOut();
+  laidOut_ = false;
   update();
 }
 
 void QtLabelWidget::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange) {
-    layOut();
+    laidOut_ = false;
     update();
   }
   QWidget::changeEvent(event);
 }
 
+int QtLabelWidget::textWidth() {
+  layOut();
+  return textWidth_;
+}
+
+int QtLabelWidget::lineHeight() {
+  layOut();
+  return lineHeight_;
+}
+
 void QtLabelWidget::layOut() {
+  if (laidOut_) return;
+  laidOut_ = true;
   // Lines break where the text has line feeds and nowhere else, spaced as QPainter spaces the
   // lines of a text it is given to draw in a rectangle.
   QString shown = text_;
@@ -40,7 +52,9 @@ void QtLabelWidget::layOut() {
   layout_.setCacheEnabled(true);
 
   constexpr qreal unbounded = 1e6;  // no wrapping: as wide as any text
-  const qreal leading = fontMetrics().leading();
+  const QFontMetrics metrics = fontMetrics();
+  const qreal leading = metrics.leading();
+  lineHeight_ = metrics.height();
   qreal y = -leading;
   qreal advance = 0;
   layout_.beginLayout();
@@ -70,6 +84,7 @@ void QtLabelWidget::layOut() {
 }
 
 void QtLabelWidget::paintEvent(QPaintEvent*) {
+  layOut();
   QPainter painter(this);
   painter.setPen(isEnabled() ? palette().color(QPalette::WindowText)
                              : palette().color(QPalette::Disabled, QPalette::WindowText));

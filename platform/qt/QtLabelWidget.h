@@ -8,7 +8,7 @@ namespace zalvek {
 
 // A label as the program shows it: plain text (never read as markup, so a volume label such as
 // "<b>" stays as it is), from the top left corner, on its parent's background. The text is
-// shaped once when it is set and that one layout serves both the width the label reports and
+// shaped once after it is set and that one layout serves both the width the label reports and
 // the painting: a pass that changes a comment shapes it once, not once to measure its advance,
 // once for its ink and once more to paint it.
 class QtLabelWidget : public QWidget {
@@ -20,18 +20,24 @@ class QtLabelWidget : public QWidget {
 
   // The width the text takes on the screen: its advance, or further where a glyph's ink reaches
   // past it (an italic's overhang); 0 for no text.
-  int textWidth() const { return textWidth_; }
+  int textWidth();
+  // The height of a line of the label's font.
+  int lineHeight();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:
+  // Shapes the text when it or the font changed since the last time: on demand, so that a text
+  // set and replaced before anyone looks at it is never shaped.
   void layOut();
 
   QString text_;
   QTextLayout layout_;
+  bool laidOut_ = false;
   int textWidth_ = 0;
+  int lineHeight_ = 0;
 };
 
 }  // namespace zalvek

@@ -5,7 +5,10 @@
 #include <map>
 #include <string>
 
+#include <gmock/gmock.h>
 #include "platform/qt/QtControlPeer.h"
+#include "platform/qt/QtLabelWidget.h"
+
 #include "tests/qt/QtFixture.h"
 #include "toolkit/Label.h"
 #include "toolkit/ProgressBar.h"
@@ -80,6 +83,37 @@ TEST_F(WindowRepaint, APassWhereOnlyTheFreeSpaceMovedPaintsOnlyThatComment) {
     ADD_FAILURE() << widget->metaObject()->className() << " at " << widget->x() << ","
                   << widget->y() << " painted " << count << " times";
   }
+}
+
+// The labels are measured in their font once the window is on its way to the screen, not before
+// (reading the font database is the dearest step of the start); the first picture of the window
+// must still show every label at the width of its text.
+TEST_F(WindowRepaint, TheFirstPaintShowsEveryLabelAtItsTextsWidth) {
+  form = new TForm1(app);
+  struct FirstPaint : QObject {
+    explicit FirstPaint(TForm1& f) : form(f) { qApp->installEventFilter(this); }
+    ~FirstPaint() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() != QEvent::Paint || painted) return false;
+      painted = true;
+      for (Component* c : form.components()) {
+        auto* label = dynamic_cast<Label*>(c);
+        if (label == nullptr || !label->autoSize()) continue;
+        auto* widget = dynamic_cast<QtLabelWidget*>(QtControlPeer::of(label)->widget());
+        if (widget->width() != widget->textWidth() || label->width() != widget->textWidth()) {
+          unmeasured.push_back(label->name() + " \"" + label->text() + "\"");
+        }
+      }
+      return false;
+    }
+    TForm1& form;
+    bool painted = false;
+    std::vector<std::string> unmeasured;
+  } first(*form);
+  form->show();
+  settle();
+  ASSERT_TRUE(first.painted);
+  EXPECT_THAT(first.unmeasured, testing::IsEmpty());
 }
 
 }  // namespace
