@@ -1,8 +1,10 @@
 """Measures the start of the program on a virtual display against the smallest Qt window: from
-the exec to the window mapped (found by xdotool among the visible windows of the process), the
-two programs taking turns so that a drift of the machine's speed touches both alike.
+the exec to the window mapped, the two programs taking turns so that a drift of the machine's
+speed touches both alike. The tests' map watch starts each program and hears of the map from
+the X server; nothing polls the display while the program starts.
 
 Usage: measure_start.py --program build/dev/app/zalvek --minimal build/dev/tests/e2e/zalvek_minimal_window
+       --watch build/dev/tests/e2e/zalvek_map_watch
        [--rounds 10] [--dead-share build/dev/tests/e2e/zalvek_network_share]
 Prints each program's median and the median of the round-by-round ratios. With --dead-share (root),
 both start in a private mount namespace where a network share's server has stopped answering
@@ -23,24 +25,14 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_session import Desktop, enter_namespace, wait_for  # noqa: E402
 
 
-def time_to_window(desktop, program, name):
-    started = time.monotonic()
-    proc = desktop.run_program(program, {"LANG": "C.UTF-8"}, name=name)
-    try:
-        while time.monotonic() - started < 60:
-            found = subprocess.run(
-                ["xdotool", "search", "--onlyvisible", "--pid", str(proc.pid)], env=desktop.env,
-                capture_output=True).returncode == 0
-            if found:
-                return time.monotonic() - started
-            time.sleep(0.005)
+def time_to_window(desktop, watch, program, name):
+    env = dict(desktop.env, LANG="C.UTF-8")
+    with open(os.path.join(desktop.workdir, f"{name}.log"), "a") as log:
+        out = subprocess.run([watch, program], env=env, stdout=subprocess.PIPE, stderr=log,
+                             text=True, timeout=120)
+    if out.returncode != 0:
         raise RuntimeError(f"{name}'s window did not show within a minute")
-    finally:
-        proc.terminate()
-        try:
-            proc.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            pass  # held by the dead share's stuck request until the share answers (see main)
+    return float(out.stdout) / 1000
 
 
 def dead_share(server):
@@ -58,6 +50,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--minimal", required=True)
+    parser.add_argument("--watch", required=True, help="the tests' map watch")
     parser.add_argument("--rounds", type=int, default=10)
     parser.add_argument("--dead-share", help="the tests' network share server")
     args = parser.parse_args()
@@ -71,10 +64,9 @@ def main():
         desktop.start()
         times = {"zalvek": [], "minimal": []}
         for _ in range(args.rounds + 1):  # the first round warms the caches and is dropped
-            times["minimal"].append(time_to_window(desktop, os.path.abspath(args.minimal),
-                                                   "minimal"))
-            times["zalvek"].append(time_to_window(desktop, os.path.abspath(args.program),
-                                                  "zalvek"))
+            for name, program in (("minimal", args.minimal), ("zalvek", args.program)):
+                times[name].append(time_to_window(desktop, os.path.abspath(args.watch),
+                                                  os.path.abspath(program), name))
             time.sleep(0.5)  # the last one is gone before the next starts
         for name in times:
             times[name] = times[name][1:]
