@@ -21,8 +21,8 @@ QtNotificationArea::QtNotificationArea(IconLookup icons, Poster post,
                                        std::function<void()> hostAppeared)
     : iconOf_(std::move(icons)),
       post_(std::move(post)),
-      empty_(transparentIcon()),
-      hostWatch_(std::move(hostAppeared)) {}
+      hostAppeared_(std::move(hostAppeared)),
+      empty_(transparentIcon()) {}
 
 QtNotificationArea::~QtNotificationArea() = default;
 
@@ -37,18 +37,18 @@ bool QtNotificationArea::notify(NotifyIconMessage message, const NotifyIconData&
   switch (message) {
     case NotifyIconMessage::Add: {
       if (it == icons_.end()) {
-        it = icons_.emplace(key, Shown{std::make_unique<QSystemTrayIcon>(), {}}).first;
-        // Never setContextMenu: Qt would open that menu by itself; the component opens its own.
-        QObject::connect(
-            it->second.tray.get(), &QSystemTrayIcon::activated,
-            [this, key](QSystemTrayIcon::ActivationReason reason) { activated(key, reason); });
-      } else {
-        // An add for an icon already shown comes when the notification area has come back: the
-        // icon is put into it anew (Qt may already have done so; once more does no harm).
-        it->second.tray->hide();
+        it = icons_.emplace(key, Shown{nullptr, {}, empty_, {}}).first;
+        apply(it->second, data);
+        QMetaObject::invokeMethod(&context_, [this, key] { make(key); }, Qt::QueuedConnection);
+        return true;
       }
+      // An add for an icon already shown comes when the notification area has come back: the
+      // icon is put into it anew (Qt may already have done so; once more does no harm).
       apply(it->second, data);
-      it->second.tray->show();
+      if (it->second.tray != nullptr) {
+        it->second.tray->hide();
+        it->second.tray->show();
+      }
       return true;
     }
     case NotifyIconMessage::Modify:
@@ -57,11 +57,26 @@ bool QtNotificationArea::notify(NotifyIconMessage message, const NotifyIconData&
       return true;
     case NotifyIconMessage::Delete:
       if (it == icons_.end()) return false;
-      it->second.tray->hide();
+      if (it->second.tray != nullptr) it->second.tray->hide();
       icons_.erase(it);
       return true;
   }
   return false;
+}
+
+// An icon removed before its make came has nothing made.
+void QtNotificationArea::make(const Key& key) {
+  auto it = icons_.find(key);
+  if (it == icons_.end() || it->second.tray != nullptr) return;
+  if (hostWatch_ == nullptr) hostWatch_ = std::make_unique<QtTrayHostWatch>(hostAppeared_);
+  Shown& shown = it->second;
+  shown.tray = std::make_unique<QSystemTrayIcon>(shown.picture);
+  shown.tray->setToolTip(shown.tip);
+  // Never setContextMenu: Qt would open that menu by itself; the component opens its own.
+  QObject::connect(
+      shown.tray.get(), &QSystemTrayIcon::activated,
+      [this, key](QSystemTrayIcon::ActivationReason reason) { activated(key, reason); });
+  shown.tray->show();
 }
 
 void QtNotificationArea::apply(Shown& shown, const NotifyIconData& data) {
@@ -72,10 +87,12 @@ void QtNotificationArea::apply(Shown& shown, const NotifyIconData& data) {
   }
   if (data.uFlags & NotifyIconData::flagIcon) {
     const QIcon icon = data.hIcon != 0 ? iconOf_(data.hIcon) : QIcon();
-    shown.tray->setIcon(icon.isNull() ? empty_ : icon);
+    shown.picture = icon.isNull() ? empty_ : icon;
+    if (shown.tray != nullptr) shown.tray->setIcon(shown.picture);
   }
   if (data.uFlags & NotifyIconData::flagTip) {
-    shown.tray->setToolTip(toQString(fromWindows1252(data.tip())));
+    shown.tip = toQString(fromWindows1252(data.tip()));
+    if (shown.tray != nullptr) shown.tray->setToolTip(shown.tip);
   }
   shown.data.hWnd = data.hWnd;
   shown.data.uID = data.uID;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QIcon>
+#include <QObject>
+#include <QString>
 #include <QSystemTrayIcon>
 #include <cstdint>
 #include <functional>
@@ -17,7 +19,9 @@ namespace zalvek {
 // over the StatusNotifierItem protocol (D-Bus) when a StatusNotifierWatcher runs at start, and
 // over XEmbed into a tray host otherwise. The record is translated, nothing more: hIcon is the
 // backend's icon, szTip Windows-1252 text, and the tray's activations come back as the record's
-// callback message, posted to its window.
+// callback message, posted to its window. Qt's icon is made once the event that added it is
+// over: making it asks the session bus and the X server what kind of tray there is, which would
+// hold up the start of the program before its window shows.
 class QtNotificationArea {
  public:
   using IconLookup = std::function<QIcon(IconHandle)>;
@@ -31,27 +35,32 @@ class QtNotificationArea {
 
   bool notify(NotifyIconMessage message, const NotifyIconData& data);
 
-  // The icons shown, for tests.
+  // The icons added, and Qt's icon for one once it is made, for tests.
   std::size_t size() const { return icons_.size(); }
   QSystemTrayIcon* icon(WindowHandle window, std::uint32_t id) const;
 
  private:
   using Key = std::pair<WindowHandle, std::uint32_t>;
   struct Shown {
-    std::unique_ptr<QSystemTrayIcon> tray;
+    std::unique_ptr<QSystemTrayIcon> tray;  // none until made
     NotifyIconData data;
+    QIcon picture;
+    QString tip;
   };
 
+  void make(const Key& key);
   void apply(Shown& shown, const NotifyIconData& data);
   void activated(const Key& key, QSystemTrayIcon::ActivationReason reason);
 
   IconLookup iconOf_;
   Poster post_;
+  std::function<void()> hostAppeared_;
   std::map<Key, Shown> icons_;
   // What shows for hIcon 0: an empty square, as the shell shows an icon without a picture (a
   // null QIcon would not show at all).
   QIcon empty_;
-  QtTrayHostWatch hostWatch_;
+  std::unique_ptr<QtTrayHostWatch> hostWatch_;  // from the first icon made
+  QObject context_;                             // the makes still to come go with the area
 };
 
 }  // namespace zalvek

@@ -99,6 +99,7 @@ TEST_F(QtTray, TheRecordBecomesATrayIconWithItsPictureAndTip) {
   EXPECT_TRUE(backend.notifyIcon(NotifyIconMessage::Add, record(bubble,
                                                                 "R\xE9"
                                                                 "duire")));
+  settle();
   QSystemTrayIcon* tray = shown();
   ASSERT_NE(tray, nullptr);
   EXPECT_TRUE(tray->isVisible());
@@ -127,9 +128,36 @@ TEST_F(QtTray, TheRecordBecomesATrayIconWithItsPictureAndTip) {
   EXPECT_FALSE(backend.notifyIcon(NotifyIconMessage::Delete, record(0, "")));
 }
 
+// Qt's icon is made once the event that added it is over (making it asks the bus and the X
+// server, which would hold up the window's start), with what the record holds by then; an icon
+// deleted before that is never made.
+TEST_F(QtTray, TheIconIsMadeOnceTheAddingEventIsOverWithTheRecordAsItStandsThen) {
+  const IconHandle bubble = backend.createIcon({solid(16, 0xFF0000FF)});
+  EXPECT_TRUE(backend.notifyIcon(NotifyIconMessage::Add, record(0, "")));
+  EXPECT_EQ(shown(), nullptr);
+  EXPECT_TRUE(backend.notifyIcon(NotifyIconMessage::Modify, record(bubble, "ZALVEK")));
+  EXPECT_EQ(backend.notificationArea()->size(), 1u);
+  settle();
+  QSystemTrayIcon* tray = shown();
+  ASSERT_NE(tray, nullptr);
+  EXPECT_TRUE(tray->isVisible());
+  EXPECT_EQ(tray->toolTip(), QStringLiteral("ZALVEK"));
+  EXPECT_EQ(tray->icon().pixmap(16).toImage().pixel(8, 8), 0xFF0000FFu);
+
+  NotifyIconData other = record(0, "autre");
+  other.uID = 7;
+  EXPECT_TRUE(backend.notifyIcon(NotifyIconMessage::Add, other));
+  EXPECT_TRUE(backend.notifyIcon(NotifyIconMessage::Delete, other));
+  settle();
+  EXPECT_EQ(backend.notificationArea()->icon(window.handle(), 7), nullptr);
+  EXPECT_EQ(backend.notificationArea()->size(), 1u);
+}
+
 TEST_F(QtTray, AnAddForAnIconAlreadyShownPutsItThereAnew) {
   backend.notifyIcon(NotifyIconMessage::Add, record(0, "avant"));
+  settle();
   QSystemTrayIcon* first = shown();
+  ASSERT_NE(first, nullptr);
   EXPECT_TRUE(backend.notifyIcon(NotifyIconMessage::Add, record(0, "apr\xE8s")));
   EXPECT_EQ(shown(), first);
   EXPECT_TRUE(first->isVisible());
@@ -139,6 +167,7 @@ TEST_F(QtTray, AnAddForAnIconAlreadyShownPutsItThereAnew) {
 
 TEST_F(QtTray, ActivationsComeBackAsTheCallbackMessagePosted) {
   backend.notifyIcon(NotifyIconMessage::Add, record(0, "x"));
+  settle();
   QSystemTrayIcon* tray = shown();
   ASSERT_NE(tray, nullptr);
   // A double click comes from Qt as a click and then a double click.
