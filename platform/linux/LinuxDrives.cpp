@@ -59,12 +59,13 @@ LinuxDrives::~LinuxDrives() = default;
 std::optional<ClusterCounts> LinuxDrives::getDiskFreeSpace(std::string_view rootPath) {
   const std::optional<char> letter = driveLetter(rootPath);
   if (!letter) return std::nullopt;
+  const auto askedAt = Clock::now();
   const bool newPass = !lastLetter_ || *letter <= *lastLetter_;
   lastLetter_ = letter;
   const bool changed = table_.changed();
   if (changed) reloadTable();
   if (newPass) {
-    beginPass();
+    beginPass(askedAt);
   } else if (changed) {
     askNow();
   }
@@ -147,11 +148,12 @@ void LinuxDrives::reloadTable() {
 
 // One hand-off for the whole pass: the lettered volumes' visits and the waiting volumes' asks
 // start together, and the caller waits once for all of them.
-void LinuxDrives::beginPass() {
+void LinuxDrives::beginPass(Clock::time_point start) {
   ++passes_;
   lastPassStart_ = passStart_;
-  passStart_ = Clock::now();
-  const auto deadline = passStart_ + settings_.deadline;
+  passStart_ = start;
+  const auto deadline = passStart_ + settings_.deadline -
+                        std::min<Clock::duration>(kWorkAfterWait, settings_.deadline / 10);
   MountedVolume::Visits visits = openVisits();
   std::set<const MountedVolume*> asked;
   for (MountedVolume* volume : ask(visits, asked)) volume->visitedInPass = passes_;

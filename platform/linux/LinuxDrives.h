@@ -24,22 +24,27 @@ namespace zalvek {
 // volumes a user cares about (see LetterTable and selectVolumes).
 //
 // Nothing that a path from the mount table leads to is touched on the calling (user-interface)
-// thread: statvfs, the kind, the label and the device behind a source are read on a visit made
-// by another thread. Volumes that cannot block (HangFreeMounts) are visited together by one
-// shared reader; every other volume has a worker thread of its own. The kind and the label are
-// read on the volume's first visits and kept for as long as the mount stays.
+// thread, with one exception: the free space of a volume that answers from counters in memory
+// (readsInPlace: tmpfs, ext2/3/4, XFS without project quotas, reached only through such mounts)
+// once its kind and label are known. Everything else, the kind, the label and the device behind
+// a source included, is read on a visit made by another thread. Volumes that cannot block
+// (HangFreeMounts) are visited together by one shared reader; every other volume has a worker
+// thread of its own. The kind and the label are read on the volume's first visits and kept for
+// as long as the mount stays.
 //
 // A pass asks the free space of C: to Z: in order, then for a present drive its kind and label.
 // Only the free-space query looks at the mount table (one poll() when nothing changed), so the
 // kind and label that follow speak of the volume it measured. A query for a letter not after the
 // previous one starts a new pass: in one hand-off it starts the visits of all lettered volumes
-// and asks the waiting ones whether they have blocks, and waits for all of them once, at most
-// the deadline; the later letters take in what came back. A volume that answers later shows that
-// answer at the next pass, so a slow volume shows figures at most one pass old, and only a volume
-// that has not answered since the last pass reads absent. A volume whose visit is still running
-// gets no new one and is not waited for, so a dead network server or FUSE daemon costs one pass
-// at most one deadline, and later passes nothing. A mount that appears in the middle of a pass is
-// asked at once and not waited for: it comes in at the next pass.
+// and asks the waiting ones whether they have blocks, and waits for all of them once; the later
+// letters take in what came back. The deadline counts from the pass's first question, the mount
+// table's reading included, and the wait leaves the pass's own work after it (taking in the
+// answers, giving letters) a share of it, so that a whole pass ends within the deadline. A volume
+// that answers later shows that answer at the next pass, so a slow volume shows figures at most one
+// pass old, and only a volume that has not answered since the last pass reads absent. A volume
+// whose visit is still running gets no new one and is not waited for, so a dead network server or
+// FUSE daemon costs one pass at most one deadline, and later passes nothing. A mount that appears
+// in the middle of a pass is asked at once and not waited for: it comes in at the next pass.
 //
 // Threads: the shared reader, and a worker for each volume that may block and holds a letter
 // (24 at most); a waiting volume that may block gets a worker only to be asked whether it now
@@ -57,6 +62,8 @@ class LinuxDrives : public DriveQueries {
   using WorkerFactory = MountedVolume::WorkerFactory;
 
   static constexpr std::chrono::milliseconds kDefaultDeadline{50};
+  // Of the deadline, what the wait leaves to the pass's work after it (at most a tenth).
+  static constexpr std::chrono::milliseconds kWorkAfterWait{2};
   static constexpr int kSpareWorkers = 4;
 
   struct Settings {
@@ -91,7 +98,7 @@ class LinuxDrives : public DriveQueries {
 
  private:
   void reloadTable();
-  void beginPass();
+  void beginPass(Clock::time_point start);
   void askNow();
   void settle(Clock::time_point deadline);
   struct Collected {
