@@ -39,7 +39,8 @@ bool QtNotificationArea::notify(NotifyIconMessage message, const NotifyIconData&
       if (it == icons_.end()) {
         it = icons_.emplace(key, Shown{nullptr, {}, empty_, {}}).first;
         apply(it->second, data);
-        QMetaObject::invokeMethod(&context_, [this, key] { make(key); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &context_, [this, key] { make(key); }, Qt::QueuedConnection);
         return true;
       }
       // An add for an icon already shown comes when the notification area has come back: the
