@@ -7,14 +7,50 @@
 #include <QTextOption>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace zalvek {
 
+namespace {
+
+// Left-to-right scripts only (below Hebrew), on one line: where a character's glyphs go follows
+// from the characters before it.
+bool simpleLine(const QString& text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](QChar c) { return c.unicode() < 0x0590 && c != QLatin1Char('\n'); });
+}
+
+}  // namespace
+
 void QtLabelWidget::setText(const QString& text) {
   if (text == text_) return;
-  text_ = text;
+  const QString before = std::exchange(text_, text);
+  const bool known = laidOut_ && layout_.lineCount() == 1;
   laidOut_ = false;
-  update();
+  if (!known || before.size() != text.size() || !simpleLine(before) || !simpleLine(text)) {
+    update();
+    return;
+  }
+  // A figure that changed in a comment of the same length: only the characters that differ, and
+  // a margin for kerning and overhangs, are painted again and sent to the display.
+  qsizetype first = 0;
+  while (before[first] == text[first]) ++first;
+  qsizetype end = text.size();
+  while (before[end - 1] == text[end - 1]) --end;
+  const QTextLine old = layout_.lineAt(0);
+  const qreal oldStart = old.cursorToX(static_cast<int>(first));
+  const qreal oldEnd = old.cursorToX(static_cast<int>(end));
+  const qreal oldWidth = old.naturalTextWidth();
+  layOut();
+  const QTextLine now = layout_.lineAt(0);
+  // When the rest of the text moves, it is painted again up to the end of the longer line.
+  const qreal right = now.naturalTextWidth() == oldWidth
+                          ? std::max(oldEnd, now.cursorToX(static_cast<int>(end)))
+                          : std::max({oldWidth, now.naturalTextWidth(), qreal(textWidth_)});
+  const qreal left = std::min(oldStart, now.cursorToX(static_cast<int>(first)));
+  const int margin = lineHeight_ / 2;
+  const int x = static_cast<int>(std::floor(left)) - margin;
+  update(QRect(x, 0, static_cast<int>(std::ceil(right)) + margin - x, height()));
 }
 
 void QtLabelWidget::changeEvent(QEvent* event) {

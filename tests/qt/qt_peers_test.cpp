@@ -193,6 +193,61 @@ TEST_F(QtPeers, LabelPaintsAndMeasuresItsTextAsQtWould) {
   }
 }
 
+// A comment whose figures change paints again only where its characters differ, yet what the
+// window shows afterwards is the new text whole; a text that changes length is painted whole.
+TEST_F(QtPeers, ALabelWhoseFiguresChangePaintsOnlyThemAgain) {
+  QWidget top;
+  top.resize(400, 30);
+  top.setAutoFillBackground(true);
+  auto* ours = new QtLabelWidget();
+  ours->setParent(&top);
+  ours->setGeometry(10, 5, 380, 16);
+  QFont font(QStringLiteral("Carlito"));
+  font.setPixelSize(13);
+  ours->setFont(font);
+  ours->setText(QStringLiteral("4,836Go (5200000000octets) sur 9,1Go (Local -DATA)"));
+  top.show();
+  settle();
+
+  struct PaintedRects : QObject {
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) rects.push_back(static_cast<QPaintEvent*>(event)->rect());
+      return false;
+    }
+    std::vector<QRect> rects;
+  } painted;
+  ours->installEventFilter(&painted);
+  const auto shows = [&](const QString& text) {
+    QtLabelWidget fresh;
+    fresh.setFont(font);
+    fresh.setText(text);
+    fresh.resize(ours->size());
+    QImage expected(ours->size(), QImage::Format_ARGB32_Premultiplied);
+    expected.fill(top.palette().color(QPalette::Window));
+    fresh.render(&expected, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QImage screen = top.screen()
+                              ->grabWindow(top.winId())
+                              .toImage()
+                              .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return screen.copy(ours->geometry()) == expected;
+  };
+
+  const QString figures = QStringLiteral("4,836Go (5200004096octets) sur 9,1Go (Local -DATA)");
+  ours->setText(figures);
+  settle();
+  ASSERT_EQ(painted.rects.size(), 1u);
+  EXPECT_LT(painted.rects[0].width(), ours->textWidth() / 3);
+  EXPECT_TRUE(shows(figures));
+
+  painted.rects.clear();
+  const QString longer = QStringLiteral("4,84Go (5200004096octets) sur 9,1Go (Local -DATA)");
+  ours->setText(longer);
+  settle();
+  ASSERT_EQ(painted.rects.size(), 1u);
+  EXPECT_EQ(painted.rects[0], ours->rect());
+  EXPECT_TRUE(shows(longer));
+}
+
 TEST_F(QtPeers, ScreenReadersGetTheNameAndTheShownText) {
   showForm();
   label->setText("26%libre");
