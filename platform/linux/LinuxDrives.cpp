@@ -152,8 +152,7 @@ void LinuxDrives::beginPass(Clock::time_point start) {
   ++passes_;
   lastPassStart_ = passStart_;
   passStart_ = start;
-  const auto deadline = passStart_ + settings_.deadline -
-                        std::min<Clock::duration>(kWorkAfterWait, settings_.deadline / 10);
+  const auto deadline = passStart_ + waitAllowance();
   MountedVolume::Visits visits = openVisits();
   std::set<const MountedVolume*> asked;
   for (MountedVolume* volume : ask(visits, asked)) volume->visitedInPass = passes_;
@@ -166,7 +165,7 @@ void LinuxDrives::beginPass(Clock::time_point start) {
     if (volume->standing() == Standing::Empty) continue;  // its query hides it
     volume->startVisit(visits);
   }
-  post(visits);
+  post(visits, passStart_);
   visits.latch->waitUntil(deadline);
   openLatch_.reset();
 
@@ -176,6 +175,10 @@ void LinuxDrives::beginPass(Clock::time_point start) {
     releaseUnneededWorkers();
   }
   unsettled_ = false;
+}
+
+LinuxDrives::Clock::duration LinuxDrives::waitAllowance() const {
+  return settings_.deadline - std::min<Clock::duration>(kWorkAfterWait, settings_.deadline / 10);
 }
 
 // Asks the waiting volumes without waiting: the next pass (or settle) takes the answers in.
@@ -286,19 +289,19 @@ MountedVolume::Visits LinuxDrives::openVisits() {
   return visits;
 }
 
-void LinuxDrives::post(MountedVolume::Visits& visits) {
+void LinuxDrives::post(MountedVolume::Visits& visits, std::optional<Clock::time_point> waitedFrom) {
   if (visits.batch.empty()) return;
-  const auto now = Clock::now();
-  for (const auto& visit : visits.batch) posted_.push_back({visit, now});
+  const auto at = waitedFrom.value_or(Clock::now());
+  for (const auto& visit : visits.batch) posted_.push_back({visit, at});
   reader_->post(std::move(visits.batch));
   visits.batch.clear();
 }
 
-// A visit on the shared reader that has not ended a deadline after it was handed over means a
-// volume blocked after all: the reader is left to it, the visits behind it are dropped (their
-// volumes are visited again on a new reader), and the volume keeps waiting for its answer.
+// A visit on the shared reader that has not ended a pass's whole wait after it was handed over
+// means a volume blocked after all: the reader is left to it, the visits behind it are dropped
+// (their volumes are visited again on a new reader), and the volume keeps waiting for its answer.
 void LinuxDrives::retireLateReader() {
-  const auto late = Clock::now() - settings_.deadline;
+  const auto late = Clock::now() - waitAllowance();
   bool stuck = false;
   std::erase_if(posted_, [&](const Posted& posted) {
     const int state = posted.visit->state.load(std::memory_order_acquire);

@@ -110,7 +110,12 @@ class LinuxDrives : public DriveQueries {
                                   std::set<const MountedVolume*>& asked);
   void visitLate(MountedVolume& volume);
   MountedVolume::Visits openVisits();
-  void post(MountedVolume::Visits& visits);
+  // Hands the batch to the shared reader; a visit counts as late once a whole wait has passed
+  // since `waitedFrom` (the pass's start for the visits it waits for), else since now.
+  void post(MountedVolume::Visits& visits,
+            std::optional<Clock::time_point> waitedFrom = std::nullopt);
+  // How long a pass waits for its visits: the deadline less the share left to its work after.
+  Clock::duration waitAllowance() const;
   void retireLateReader();
   void updateLetters();
   void releaseUnneededWorkers();

@@ -45,7 +45,8 @@ TEST_F(StuckVolumeTest, StuckCallFailsAtTheDeadlineAndIsNotRepeatedUntilItReturn
   const Milliseconds first = timed([&] { EXPECT_FALSE(query(drives, stuck)); });
   std::cout << "call on the stuck volume returned after " << first.count() << " ms (deadline "
             << kDeadline.count() << " ms)\n";
-  EXPECT_GE(first, kDeadline);
+  // It waited all of the deadline but what the pass keeps for its own work after the wait.
+  EXPECT_GE(first, kDeadline - LinuxDrives::kWorkAfterWait);
   EXPECT_LT(first, kDeadline + kSlack);
   ASSERT_TRUE(server_->waitForStatfsRequests(asked + 1, 1s));
 
