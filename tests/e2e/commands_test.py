@@ -38,7 +38,8 @@ def first_pass_done(desktop):
 
 def our_row(desktop, path):
     """The row of the test's volume (its comment ends with its mount point)."""
-    hits = [r for r in rows_of(desktop.read_window()).values() if r.comment.endswith(path + ")")]
+    rows = rows_of(desktop.read_window_settled())
+    hits = [r for r in rows.values() if r.comment.endswith(path + ")")]
     return hits[0] if len(hits) == 1 else None
 
 

@@ -297,6 +297,18 @@ class Desktop:
             raise RuntimeError("reading the window failed: " + out.stderr.strip()[-500:])
         return json.loads(out.stdout)
 
+    def read_window_settled(self):
+        """A read of the window that no pass landed in the middle of: a read asks the objects
+        one by one, and a pass may change the window between two of its questions (a row's
+        comment new, its rate still old). Reads again until two reads in a row agree."""
+        before = self.read_window()
+        for _ in range(10):
+            after = self.read_window()
+            if after == before:
+                return after
+            before = after
+        raise RuntimeError("the window kept changing between two reads")
+
     # --- driving ---
 
     def xdotool(self, *args):

@@ -44,7 +44,7 @@ def first_pass_done(desktop):
 def row_showing(desktop, label_end):
     """The row whose comment ends with the label (a mount point or a filesystem label) and ")"."""
     def find():
-        rows = rows_of(desktop.read_window())
+        rows = rows_of(desktop.read_window_settled())
         hits = [r for r in rows.values() if r.comment.endswith(label_end + ")")]
         return hits[0] if len(hits) == 1 else None
     return find
