@@ -25,8 +25,7 @@ bool simpleLine(const QString& text) {
 void QtLabelWidget::setText(const QString& text) {
   if (text == text_) return;
   const QString before = std::exchange(text_, text);
-  const bool known = laidOut_ && layout_.lineCount() == 1;
-  laidOut_ = false;
+  const bool known = std::exchange(laidOut_, false);  // the old text's line, to compare with
   if (!known || before.size() != text.size() || !simpleLine(before) || !simpleLine(text)) {
     update();
     return;

@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -26,6 +25,15 @@
 
 namespace zalvek::test {
 namespace {
+
+// What the widget paints of itself, of the given size, over the given background.
+QImage rendered(QWidget& widget, QSize size, const QColor& background) {
+  widget.resize(size);
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(background);
+  widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  return image;
+}
 
 using namespace std::chrono_literals;
 
@@ -148,13 +156,6 @@ TEST_F(QtPeers, LabelPaintsAndMeasuresItsTextAsQtWould) {
       {"line\nfeed", false, false},
       {"", false, false},
   };
-  const auto render = [](QWidget& w) {
-    w.resize(320, 40);
-    QImage image(w.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    w.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
-  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     QFont font(QStringLiteral("Carlito"));
@@ -174,7 +175,7 @@ TEST_F(QtPeers, LabelPaintsAndMeasuresItsTextAsQtWould) {
     qts.setFont(font);
     qts.setPalette(palette);
     qts.setText(QString::fromUtf8(c.text));
-    EXPECT_EQ(render(ours), render(qts));
+    EXPECT_EQ(rendered(ours, {320, 40}, Qt::white), rendered(qts, {320, 40}, Qt::white));
 
     // The widest line.
     const QFontMetrics metrics(font);
@@ -221,10 +222,7 @@ TEST_F(QtPeers, ALabelWhoseFiguresChangePaintsOnlyThemAgain) {
     QtLabelWidget fresh;
     fresh.setFont(font);
     fresh.setText(text);
-    fresh.resize(ours->size());
-    QImage expected(ours->size(), QImage::Format_ARGB32_Premultiplied);
-    expected.fill(top.palette().color(QPalette::Window));
-    fresh.render(&expected, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QImage expected = rendered(fresh, ours->size(), top.palette().color(QPalette::Window));
     const QImage screen = top.screen()
                               ->grabWindow(top.winId())
                               .toImage()
