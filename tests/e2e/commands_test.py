@@ -17,7 +17,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from e2e_session import Mounts, rows_of, run_cases, wait_for  # noqa: E402
+from e2e_session import Mounts, run_cases, wait_for  # noqa: E402
 from tray_test import docked_icon, main_window, start_trayer  # noqa: E402
 
 PASS_WAIT = 60  # seconds; a pass comes every 5 s, but a loaded CI machine may lag far behind
@@ -32,13 +32,13 @@ def centre(o):
 
 
 def first_pass_done(desktop):
-    rows = rows_of(desktop.read_window())
+    rows = desktop.read_rows()
     return rows if RATE.match(rows["C"].rate) else None
 
 
 def our_row(desktop, path):
     """The row of the test's volume (its comment ends with its mount point)."""
-    rows = rows_of(desktop.read_window_settled())
+    rows = desktop.read_rows()
     hits = [r for r in rows.values() if r.comment.endswith(path + ")")]
     return hits[0] if len(hits) == 1 else None
 
@@ -187,7 +187,7 @@ def case_menu(desktop, mounts, program, out, token):
     wait_for("the window mapped again", lambda: mapped(desktop, window), timeout=30)
     assert desktop.frame_geometry(window)[:2] == where[:2], (desktop.frame_geometry(window), where)
     wait_for("the rows laid out", lambda: our_row(desktop, volume) is None, timeout=30)
-    rows = rows_of(desktop.read_window())
+    rows = desktop.read_rows()
     assert all(r.rate == "inconnu" and r.comment == "inconnu" for r in rows.values()), rows
     desktop.screenshot(os.path.join(out, "e2e-restored.png"))
     choose(desktop, x, y, "Activer")
@@ -229,7 +229,7 @@ def case_notray(desktop, mounts, program, out, token):
     wait_for("the window back", lambda: mapped(desktop, window), timeout=30)
     assert "Normal" in desktop.xprop("-id", window, "WM_STATE")
     time.sleep(1)
-    assert RATE.match(rows_of(desktop.read_window())["C"].rate), "laid out again"
+    assert RATE.match(desktop.read_rows()["C"].rate), "laid out again"
     assert desktop.frame_geometry(window)[:2] == where[:2], (desktop.frame_geometry(window), where)
     # A close request from the window manager ends the program through the same shutdown.
     desktop.close_window(window)

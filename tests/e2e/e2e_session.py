@@ -297,13 +297,13 @@ class Desktop:
             raise RuntimeError("reading the window failed: " + out.stderr.strip()[-500:])
         return json.loads(out.stdout)
 
-    def read_window_settled(self):
-        """A read of the window that no pass landed in the middle of: a read asks the objects
-        one by one, and a pass may change the window between two of its questions (a row's
-        comment new, its rate still old). Reads again until two reads in a row agree."""
-        before = self.read_window()
+    def read_rows(self):
+        """The 26 rows (rows_of) from a read that no pass landed in the middle of: a read asks
+        the objects one by one, and a pass may change the window between two of its questions
+        (a row's comment new, its rate still old). Reads again until two reads in a row agree."""
+        before = rows_of(self.read_window())
         for _ in range(10):
-            after = self.read_window()
+            after = rows_of(self.read_window())
             if after == before:
                 return after
             before = after
@@ -462,6 +462,9 @@ class Row:
         self.rate, self.comment, self.bar = rate, comment, bar
         self.rate_colour, self.comment_colour = rate_colour, comment_colour
         self.bar_extents = bar_extents
+
+    def __eq__(self, other):
+        return isinstance(other, Row) and vars(self) == vars(other)
 
     def __repr__(self):
         return f"{self.letter}: [{self.letter_text}] {self.rate!r} {self.comment!r} bar={self.bar}"

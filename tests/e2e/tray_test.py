@@ -28,7 +28,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from e2e_session import Desktop, enter_namespace, rows_of, skip, wait_for  # noqa: E402
+from e2e_session import Desktop, enter_namespace, skip, wait_for  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PASS_WAIT = 60  # seconds; a loaded CI machine may lag far behind the five-second passes
@@ -103,7 +103,7 @@ def check_menu_at(desktop, open_menu, pointer, out, name):
 
 
 def c_rate(desktop):
-    return rows_of(desktop.read_window())["C"].rate
+    return desktop.read_rows()["C"].rate
 
 
 # --- XEmbed ---

@@ -15,7 +15,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import xpm_picture  # noqa: E402
-from e2e_session import Mounts, bursts, rows_of, run_cases, wait_for  # noqa: E402
+from e2e_session import Mounts, bursts, run_cases, wait_for  # noqa: E402
 from expected_rows import (FIXED, RAMDISK, byte_counts, df_row, expected_row,  # noqa: E402
                            free_rate)
 
@@ -37,14 +37,14 @@ def french_numbers(workdir):
 
 def first_pass_done(desktop):
     """The rows once a pass has written them (C: is always a volume)."""
-    rows = rows_of(desktop.read_window())
+    rows = desktop.read_rows()
     return rows if RATE.match(rows["C"].rate) else None
 
 
 def row_showing(desktop, label_end):
     """The row whose comment ends with the label (a mount point or a filesystem label) and ")"."""
     def find():
-        rows = rows_of(desktop.read_window_settled())
+        rows = desktop.read_rows()
         hits = [r for r in rows.values() if r.comment.endswith(label_end + ")")]
         return hits[0] if len(hits) == 1 else None
     return find
@@ -76,7 +76,7 @@ def check_root_row(desktop, sep):
     give or take what builds and tests running beside the program write meanwhile (the root file
     system changes between the pass and the reading)."""
     def matches():
-        row = rows_of(desktop.read_window())["C"]
+        row = desktop.read_rows()["C"]
         free_now, total_now = byte_counts(os.statvfs("/"))
         counts = [int(c) for c in OCTETS.findall(row.comment)]
         if len(counts) != 2 or counts[1] != total_now:
@@ -167,9 +167,9 @@ def case_mounts(desktop, mounts, program, out, token):
 
     mounts.unmount(first)
     wait_for("the unmounted volume's row to turn absent",
-             lambda: rows_of(desktop.read_window())[first_letter].rate == "...absent...",
+             lambda: desktop.read_rows()[first_letter].rate == "...absent...",
              timeout=PASS_WAIT)
-    r = rows_of(desktop.read_window())[first_letter]
+    r = desktop.read_rows()[first_letter]
     assert (r.comment, r.bar) == ("", 0), r
 
     mounts.tmpfs(first, "64m")
@@ -322,7 +322,7 @@ def case_alert(desktop, mounts, program, out, token, helpers):
     b = wait_for("the second volume's row", row_showing(desktop, second), timeout=PASS_WAIT).letter
 
     def ours():
-        rows = rows_of(desktop.read_window())
+        rows = desktop.read_rows()
         network = [r for r in rows.values() if " (Réseau -" in r.comment]
         assert len(network) == 1, rows
         return rows, rows[a], rows[b], network[0]

@@ -26,7 +26,7 @@ import xml.etree.ElementTree as ElementTree
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 
-from e2e_session import Desktop, enter_namespace, rows_of, skip, wait_for  # noqa: E402
+from e2e_session import Desktop, enter_namespace, skip, wait_for  # noqa: E402
 
 APP_ID = "org.zalvek.Zalvek"
 ICON_SIZES = [16, 24, 32, 48, 64, 128, 256]
@@ -234,7 +234,7 @@ def case_contents(args):
 
 def first_pass_row(desktop):
     """C: (always a volume) once a pass has written it."""
-    row = rows_of(desktop.read_window())["C"]
+    row = desktop.read_rows()["C"]
     return row if row.rate.endswith("%libre") else None
 
 
