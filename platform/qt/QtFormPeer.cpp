@@ -50,7 +50,11 @@ class QtFormPeer::Window : public QWidget {
 // The scrolled page that holds the rows; it grows to take in every control on it.
 class QtFormPeer::Page : public QWidget {
  public:
-  explicit Page(QtFormPeer& peer) : peer_(peer) {}
+  explicit Page(QtFormPeer& peer) : peer_(peer) {
+    // The controls stand where their tops and lefts put them, so a page that grows or shrinks
+    // with a comment's width has only the strip it gains painted, not all its rows again.
+    setAttribute(Qt::WA_StaticContents);
+  }
 
   void fitLater() {
     if (fitPending_) return;

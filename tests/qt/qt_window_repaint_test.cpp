@@ -1,7 +1,10 @@
 // What a pass costs the screen in the real window: only what changed is painted again.
 #include <QApplication>
 #include <QEvent>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QWidget>
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -32,15 +35,19 @@ class OneDisk : public DriveQueries {
   std::string getVolumeLabel(std::string_view) override { return "DATA"; }
 };
 
-// Counts the paint events each widget gets.
+// Counts the paint events each widget gets, and gathers what each paints.
 struct PaintCounter : QObject {
   PaintCounter() { qApp->installEventFilter(this); }
   ~PaintCounter() override { qApp->removeEventFilter(this); }
   bool eventFilter(QObject* to, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints[to];
+    if (event->type() == QEvent::Paint) {
+      ++paints[to];
+      painted[to] += static_cast<QPaintEvent*>(event)->region();
+    }
     return false;
   }
   std::map<QObject*, int> paints;
+  std::map<QObject*, QRegion> painted;
 };
 
 class WindowRepaint : public testing::Test {
@@ -59,7 +66,21 @@ class WindowRepaint : public testing::Test {
   TForm1* form = nullptr;
 };
 
-TEST_F(WindowRepaint, APassWhereOnlyTheFreeSpaceMovedPaintsOnlyThatComment) {
+// A pass where only C:'s free space moved: its comment is painted again, and the page under it
+// only in that comment's line (the page grows or shrinks with the comment's width; its other
+// rows stay as they are).
+struct FreeSpaceMove {
+  const char* name;
+  std::uint32_t freeClustersBefore;
+  std::uint32_t freeClustersAfter;
+  bool widthChanges;
+};
+
+class WindowRepaintAfterMove : public WindowRepaint,
+                               public testing::WithParamInterface<FreeSpaceMove> {};
+
+TEST_P(WindowRepaintAfterMove, OnlyThatCommentIsPainted) {
+  drives.freeClusters = GetParam().freeClustersBefore;
   form = new TForm1(app);
   form->show();
   settle();
@@ -71,19 +92,41 @@ TEST_F(WindowRepaint, APassWhereOnlyTheFreeSpaceMovedPaintsOnlyThatComment) {
   settle();
   EXPECT_TRUE(same.paints.empty()) << same.paints.size() << " widgets painted";
 
-  drives.freeClusters -= 3;  // 12 KiB written: the comment's figures move, the rate stays 26 %
+  const QRect before = comment->geometry();
+  drives.freeClusters = GetParam().freeClustersAfter;
   PaintCounter moved;
   form->Timer1Timer(form);
   settle();
+  const int widened = std::abs(comment->width() - before.width());
+  ASSERT_EQ(widened != 0, GetParam().widthChanges);
   EXPECT_GE(moved.paints[comment], 1);
-  // The page under the comment paints its background there; nothing else is painted.
-  for (const auto& [object, count] : moved.paints) {
-    if (object == comment || object == comment->parent()) continue;
+  // Under the comment, the page paints its line; a page that changed width paints, or leaves to
+  // the view behind it, the strip it gained or lost. No other control is painted.
+  const QWidget* page = comment->parentWidget();
+  qint64 around = 0;
+  for (const auto& [object, region] : moved.painted) {
+    if (object == comment) continue;
     const auto* widget = qobject_cast<QWidget*>(object);
-    ADD_FAILURE() << widget->metaObject()->className() << " at " << widget->x() << ","
-                  << widget->y() << " painted " << count << " times";
+    if (widget->parentWidget() == page) {
+      ADD_FAILURE() << widget->metaObject()->className() << " at " << widget->x() << ","
+                    << widget->y() << " painted " << moved.paints[object] << " times";
+    }
+    for (const QRect& r : region) around += qint64{r.width()} * r.height();
   }
+  EXPECT_LE(around, qint64{page->width()} * before.height() + qint64{widened} * page->height());
 }
+
+INSTANTIATE_TEST_SUITE_P(Passes, WindowRepaintAfterMove,
+                         testing::Values(
+                             // 12 KiB written: the comment's figures move, the rate stays 26 %
+                             FreeSpaceMove{"FiguresOnly", 6'600'000, 6'600'000 - 3, false},
+                             // 25,1412 Go to 25,13 Go: the comment narrows, and the page with it
+                             FreeSpaceMove{"NarrowerComment", 6'600'000, 6'597'040, true},
+                             // and back: it widens
+                             FreeSpaceMove{"WiderComment", 6'597'040, 6'600'000, true}),
+                         [](const testing::TestParamInfo<FreeSpaceMove>& move) {
+                           return move.param.name;
+                         });
 
 // The labels are measured in their font once the window is on its way to the screen, not before
 // (reading the font database is the dearest step of the start); the first picture of the window
