@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "tests/pictures/PictureChecks.h"
@@ -21,7 +22,20 @@ TEST(PreviewSheet, CommittedCopyShowsTheCurrentPictures) {
   const DecodedImage committed = readPng(files::committedPreview);
   ASSERT_EQ(committed.width, built.width) << "docs/pictures/preview.png is out of date";
   ASSERT_EQ(committed.height, built.height) << "docs/pictures/preview.png is out of date";
-  EXPECT_TRUE(committed.pixels == built.pixels) << "docs/pictures/preview.png is out of date";
+  // Qt's drawing takes other code paths on other processors (vector units of other widths): the
+  // anti-aliased edges of the scaled pictures may round one level apart. Any more is a change.
+  std::size_t apart = 0;
+  for (std::size_t i = 0; i < built.pixels.size(); ++i) {
+    for (int shift = 0; shift < 32; shift += 8) {
+      const int a = static_cast<int>((built.pixels[i] >> shift) & 0xFFu);
+      const int b = static_cast<int>((committed.pixels[i] >> shift) & 0xFFu);
+      if (std::abs(a - b) > 1) {
+        ++apart;
+        break;
+      }
+    }
+  }
+  EXPECT_EQ(apart, 0u) << "docs/pictures/preview.png is out of date: " << apart << " pixels differ";
 }
 
 TEST(PreviewSheet, ShowsTheEnlargedPicturesOnALightAndADarkPanel) {
