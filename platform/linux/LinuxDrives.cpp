@@ -62,12 +62,11 @@ std::optional<ClusterCounts> LinuxDrives::getDiskFreeSpace(std::string_view root
   const auto askedAt = Clock::now();
   const bool newPass = !lastLetter_ || *letter <= *lastLetter_;
   lastLetter_ = letter;
-  const bool changed = table_.changed();
-  if (changed) reloadTable();
+  // The table is checked once a pass, at its first question (a system call each time): a mount
+  // made during the pass's millisecond shows at the next pass.
   if (newPass) {
+    if (table_.changed()) reloadTable();
     beginPass(askedAt);
-  } else if (changed) {
-    askNow();
   }
 
   MountedVolume* volume = volumeAt(*letter);
