@@ -1,10 +1,15 @@
 #pragma once
 
+#include <QGlyphRun>
+#include <QList>
 #include <QString>
 #include <QTextLayout>
 #include <QWidget>
+#include <vector>
 
 namespace zalvek {
+
+class QtFigureGlyphs;
 
 // A label as the program shows it: plain text (never read as markup, so a volume label such as
 // "<b>" stays as it is), from the top left corner, on its parent's background. The text is
@@ -29,13 +34,33 @@ class QtLabelWidget : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
+  // The glyphs of one font in the line, with how far each one's ink reaches left and right.
+  struct Run {
+    QGlyphRun glyphs;
+    std::vector<qreal> inkLeft;
+    std::vector<qreal> inkRight;
+  };
+
   // Shapes the text when it or the font changed since the last time: on demand, so that a text
   // set and replaced before anyone looks at it is never shaped.
   void layOut();
+  // Where only figures changed, and the font sets them all alike, their new glyphs take the old
+  // ones' places: no shaping, and only their ink is painted again. False when it cannot be so.
+  bool swapFigures(const QString& before);
+  void measureInk();
+  void measureInk(Run& run, std::size_t glyph);
+  void measureTextWidth();
+  bool decorated() const;
 
   QString text_;
+  // The layout of the last text shaped; a text whose figures were swapped since has its glyphs
+  // in the same places, so its cursor positions still hold.
   QTextLayout layout_;
+  std::vector<Run> runs_;
   bool laidOut_ = false;
+  const QtFigureGlyphs* figures_ = nullptr;  // of the font, once asked
+  bool figuresKnown_ = false;
+  qreal advance_ = 0;
   int textWidth_ = 0;
   int lineHeight_ = 0;
 };
