@@ -63,13 +63,14 @@ bool evenlySpaced(const QList<QPointF>& positions, qsizetype from, qsizetype str
 }  // namespace
 
 const QtFigureGlyphs* QtFigureGlyphs::of(const QFont& font) {
-  static QHash<QString, std::shared_ptr<QtFigureGlyphs>> fonts;
+  // Kept to the end: their raw fonts must not outlive Qt's font database when the program ends.
+  static auto* fonts = new QHash<QString, std::shared_ptr<QtFigureGlyphs>>();
   const QString key = font.key();
-  auto found = fonts.find(key);
-  if (found == fonts.end()) {
+  auto found = fonts->find(key);
+  if (found == fonts->end()) {
     std::shared_ptr<QtFigureGlyphs> figures(new QtFigureGlyphs(font));
     if (!figures->measure()) figures.reset();
-    found = fonts.insert(key, figures);
+    found = fonts->insert(key, figures);
   }
   return found->get();
 }
