@@ -40,6 +40,8 @@ QtBackend::QtBackend(DriveQueries& drives, std::function<std::string()> decimalS
   // Hiding the window (to the tray, later) must not end the program; only its shutdown does.
   QGuiApplication::setQuitOnLastWindowClosed(false);
   QAccessible::installFactory(&accessibleInterfaceFor);
+  // A pass's changes go to the widgets and the screen before its event ends.
+  timers_.setAfterTick([this] { updates_.flush(); });
 }
 
 QtBackend::~QtBackend() {

@@ -65,6 +65,7 @@ void QtTimers::handOut() {
   if (next == nullptr) return;
   if (scheduler_.due()) postHandOut();
   next->tick();
+  if (afterTick_) afterTick_();
 }
 
 }  // namespace zalvek

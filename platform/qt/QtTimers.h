@@ -2,7 +2,9 @@
 
 #include <QObject>
 #include <chrono>
+#include <functional>
 #include <map>
+#include <utility>
 
 #include "toolkit/TickScheduler.h"
 
@@ -23,6 +25,8 @@ class QtTimers : public QObject {
   // False when Qt cannot make a timer.
   bool start(Timer& timer, std::chrono::milliseconds interval);
   void stop(Timer& timer);
+  // Runs after each tick, in the tick's own event.
+  void setAfterTick(std::function<void()> afterTick) { afterTick_ = std::move(afterTick); }
 
  protected:
   void timerEvent(QTimerEvent* event) override;
@@ -35,6 +39,7 @@ class QtTimers : public QObject {
   std::map<Timer*, int> ids_;
   std::map<int, Timer*> byId_;
   TickScheduler scheduler_;
+  std::function<void()> afterTick_;
   bool handOutPosted_ = false;
   const int handOutEvent_;
 };

@@ -26,6 +26,10 @@ class QtUpdateBatch : public QObject {
     if (updates_.size() == 1) QCoreApplication::postEvent(this, new QEvent(QEvent::User));
   }
 
+  // Shows what has been gathered now, within the event being handled: the timers' tick ends
+  // with it, so that a pass reaches the screen in its own turn of the event loop.
+  void flush() { QCoreApplication::sendPostedEvents(this, QEvent::User); }
+
  protected:
   bool event(QEvent* event) override {
     if (event->type() != QEvent::User) return QObject::event(event);
@@ -36,6 +40,9 @@ class QtUpdateBatch : public QObject {
       *update.pending = false;
       update.show();
     }
+    // The repaints they asked for, now rather than in one more turn of the loop: each turn after
+    // a pass's sleep costs more than the painting of a few figures.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     return true;
   }
 

@@ -23,6 +23,7 @@
 #include "toolkit/Form.h"
 #include "toolkit/Label.h"
 #include "toolkit/ProgressBar.h"
+#include "toolkit/Timer.h"
 #include "toolkit/ToolBar.h"
 #include "toolkit/TrackBar.h"
 
@@ -431,6 +432,44 @@ TEST_F(QtPeers, APassReachesTheWidgetsInOneEventAndRowsThatEndAsTheyWereAreNotPa
   EXPECT_GE(changed.paintsOf(qlabel), 1);
   EXPECT_GE(changed.paintsOf(qbar), 1);
   EXPECT_EQ(changed.paintsOf(qnumber), 0);
+}
+
+// A pass driven by the program's timer is on the screen when the timer's own event ends: what
+// the tick changed is neither left for another event nor painted in a later one. An event the
+// tick posts ahead of everything else looks at the label as soon as the tick's event is over.
+TEST_F(QtPeers, ATimersPassIsPaintedWithinItsOwnEvent) {
+  showForm();
+  auto* qlabel = widgetOf<QtLabelWidget>(*label);
+  label->setText("57%libre");
+  settle();
+
+  struct Look : QObject {
+    bool event(QEvent* e) override {
+      if (e->type() != QEvent::User) return QObject::event(e);
+      looked = true;
+      text = label->text();
+      paintsThen = counter->paintsOf(label);
+      return true;
+    }
+    const QtLabelWidget* label = nullptr;
+    const EventCounter* counter = nullptr;
+    bool looked = false;
+    QString text;
+    int paintsThen = 0;
+  } look;
+  EventCounter counter;
+  look.label = qlabel;
+  look.counter = &counter;
+  auto* timer = new Timer(form, "Timer1");
+  timer->setInterval(1);
+  timer->setOnTimer([&](Component*) {
+    timer->setEnabled(false);
+    label->setText("58%libre");
+    QCoreApplication::postEvent(&look, new QEvent(QEvent::User), Qt::HighEventPriority);
+  });
+  ASSERT_TRUE(pumpUntil([&] { return look.looked; }));
+  EXPECT_EQ(look.text, QStringLiteral("58%libre"));
+  EXPECT_GE(look.paintsThen, 1);
 }
 
 // A control in its parent's font takes it from the parent's widget; when only the parent's
