@@ -322,6 +322,11 @@ def case_install(args):
     if not os.path.isdir(args.prefix):
         skip(f"no Wine prefix at {args.prefix} (the wine.prefix test makes it)")
     installer, _ = packages(args.out)
+    # The installer is a 32-bit program, which some machines cannot run at all.
+    runs = subprocess.run([WINE_RUN, args.prefix, "--can-run", installer], capture_output=True,
+                          text=True, timeout=60)
+    if runs.returncode == 77:
+        skip(runs.stdout.strip())
     # A prefix is over a gigabyte: the work folder is removed at the end and, should a run have
     # been killed before its end, at the start of the next.
     work = os.path.join(os.path.abspath(args.out), "wine-install")
