@@ -678,8 +678,16 @@ def case_commands(wine, desktop, work, out):
         main_window = wait_for("the main window alone titled ZALVEK", lambda: (
             lambda shown: shown[0] if len(shown) == 1 else None)(desktop.program_windows()),
             timeout=30)
-        desktop.close_request(main_window)
-        code = program.wait(timeout=60)
+        # Wine may drop a close request that comes too soon after the box (seen under its 64-bit
+        # loader): sent again, as a user clicks the close box again, until the program ends.
+        code = None
+        for _ in range(6):
+            desktop.close_request(main_window)
+            try:
+                code = program.wait(timeout=10)
+                break
+            except subprocess.TimeoutExpired:
+                print("the program is still running: the close request again")
         assert code == 0, f"exit code {code}"
         assert desktop.tray_event("gone", 30) == icon_window
     except BaseException:
