@@ -4,7 +4,9 @@ tools, and installed into a scratch root from which the program is started on a 
 Usage: package_test.py --build-dir DIR --cpack CPACK --out DIR --version V --source DIR CASE
   build      makes zalvek_<version>_<arch>.deb in --out (the fixture the other cases use)
   contents   its files, control fields and dependencies; desktop-file-validate,
-             appstreamcli validate and lintian on what it holds
+             appstreamcli validate and lintian on what it holds; the autostart entry as a
+             session reads it; the manual pages as man finds them
+  depends    what apt installs with it on a fresh system: what a window needs
   installed  the program unpacked into a scratch root, started as the session would start it
              (root: a private PID namespace; skips with exit code 77 otherwise)
 """
@@ -27,10 +29,18 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 
 from e2e_session import Desktop, enter_namespace, skip, wait_for  # noqa: E402
+from fresh_system import simulate_install  # noqa: E402
 
 APP_ID = "org.zalvek.Zalvek"
 ICON_SIZES = [16, 24, 32, 48, 64, 128, 256]
 PASS_WAIT = 60  # seconds; a loaded CI machine may be slow to start the program
+# The manual pages, by the user's locale, and the words each one must hold.
+MAN_PAGES = {
+    "C.UTF-8": ("usr/share/man/man1/zalvek.1.gz",
+          ["NAME", "OPTIONS", "EXIT STATUS", "usage", "status 2"]),
+    "fr_FR.UTF-8": ("usr/share/man/fr/man1/zalvek.1.gz",
+           ["NOM", "OPTIONS", "CODE DE RETOUR", "mode d'emploi", "code 2"]),
+}
 
 
 def need(*tools):
@@ -90,10 +100,15 @@ def case_build(args):
 
 # --- contents ---
 
+def package_names(field):
+    """The names in a relation field such as Depends ("a (>= 1), b | c" gives a, b and c)."""
+    return {re.split(r"[\s(]", d.strip())[0] for d in re.split(r"[,|]", field) if d.strip()}
+
+
 def check_control(deb, version):
     fields = dict(line.split(": ", 1) for line in
                   run("dpkg-deb", "-f", deb, "Package", "Version", "Architecture", "Section",
-                      "Priority", "Maintainer", "Depends").splitlines())
+                      "Priority", "Maintainer", "Depends", "Recommends").splitlines())
     arch = run("dpkg", "--print-architecture").strip()
     assert fields["Package"] == "zalvek" and fields["Version"] == version, fields
     assert fields["Architecture"] == arch, fields
@@ -101,12 +116,12 @@ def check_control(deb, version):
     assert re.fullmatch(r"[^<>]+ <[^<>@\s]+@[^<>@\s]+>", fields["Maintainer"]), fields
     description = run("dpkg-deb", "-f", deb, "Description")
     assert "disk space" in description.splitlines()[0], description
-    return {re.split(r"[\s(]", d.strip())[0] for d in fields["Depends"].split(",")}
+    return package_names(fields["Depends"])
 
 
 def check_dependencies(root, depends):
     """Every shared library the program loads comes from a package the package depends on
-    (computed from the binary), and Qt's platform plugins, which no library names, are there."""
+    (computed from the binary)."""
     needed = re.findall(r"\(NEEDED\)\s+Shared library: \[(.+)\]",
                         run("readelf", "-d", os.path.join(root, "usr/bin/zalvek")))
     assert any(n.startswith("libQt6Widgets") for n in needed), needed
@@ -116,7 +131,6 @@ def check_dependencies(root, depends):
         assert found, f"{soname} is not in the library cache"
         owner = package_owning(found.group(1))
         assert owner in depends, f"{soname} ({owner}) is missing from Depends: {sorted(depends)}"
-    assert "qt6-qpa-plugins" in depends, sorted(depends)
 
 
 def package_owning(path):
@@ -145,6 +159,7 @@ def check_files(deb, root):
         f"/usr/share/metainfo/{APP_ID}.metainfo.xml": "-rw-r--r--",
         "/usr/share/icons/hicolor/scalable/apps/zalvek.svg": "-rw-r--r--",
         "/usr/share/man/man1/zalvek.1.gz": "-rw-r--r--",
+        "/usr/share/man/fr/man1/zalvek.1.gz": "-rw-r--r--",
         "/usr/share/doc/zalvek/copyright": "-rw-r--r--",
         "/usr/share/doc/zalvek/changelog.gz": "-rw-r--r--",
     }
@@ -199,22 +214,59 @@ def check_documents(root, source, version):
     with gzip.open(os.path.join(root, "usr/share/doc/zalvek/changelog.gz"), "rt") as f:
         first = f.readline()
     assert first.startswith(f"zalvek ({version}) "), f"newest changelog entry: {first!r}"
-    with gzip.open(os.path.join(root, "usr/share/man/man1/zalvek.1.gz"), "rt") as f:
-        assert f"Zalvek {version}" in f.readline(), "the manual page names another version"
+
+
+def check_manual_pages(root, workdir, version):
+    """`man zalvek` finds the page of the user's locale, English otherwise; each names this
+    version and the program's arguments."""
+    locales = os.path.join(workdir, "locales")
+    os.makedirs(locales)
+    run("localedef", "-i", "fr_FR", "-f", "UTF-8", os.path.join(locales, "fr_FR.UTF-8"))
+    for locale, (page, words) in MAN_PAGES.items():
+        found = run("man", "--where", "zalvek", env=dict(
+            os.environ, MANPATH=os.path.join(root, "usr/share/man"), LOCPATH=locales,
+            LANG=locale, LC_ALL=locale, LANGUAGE="")).strip()
+        assert found == os.path.join(root, page), f"{locale}: man finds {found}, not {page}"
+        with gzip.open(found, "rt", encoding="utf-8") as f:
+            assert f"Zalvek {version}" in f.readline(), f"{page} names another version"
+        result = subprocess.run(["man", "--warnings", "--local-file", found], capture_output=True,
+                                text=True, timeout=60,
+                                env=dict(os.environ, LC_ALL="C.UTF-8", MANWIDTH="80",
+                                         MANROFFOPT="-rHY=0"))
+        assert result.returncode == 0 and not result.stderr, f"{page}: {result.stderr}"
+        text = re.sub(r"\s+", " ", result.stdout)
+        for word in words + ["-h, --help", "--version"]:
+            assert word in text, f"{page} does not say {word!r}:\n{result.stdout}"
+
+
+def check_autostart(root, workdir):
+    """A session starts the autostart entry while the program is installed, and no longer once
+    the program is removed, though the entry stays until the package is purged (a conffile):
+    openbox's XDG autostart, which reads the entries as other sessions do, honours TryExec."""
+    tools = glob.glob("/usr/lib/*/openbox-xdg-autostart")
+    assert tools, "openbox's XDG autostart is not installed (bash scripts/install-deps)"
+    removed = os.path.join(workdir, "removed")
+    os.makedirs(removed)
+    for path, mark in ((os.path.join(root, "usr/bin"), "[*] Zalvek"), (removed, "[ ] Zalvek")):
+        env = {"PATH": path, "XDG_CONFIG_DIRS": os.path.join(root, "etc/xdg"),
+               "XDG_CONFIG_HOME": removed, "HOME": removed, "LC_ALL": "C.UTF-8"}
+        listing = subprocess.run(["/usr/bin/python3", tools[0], "--list"], capture_output=True,
+                                 text=True, timeout=60, env=env, check=True).stdout
+        assert mark in listing, f"with PATH={path}, expected {mark!r}:\n{listing}"
 
 
 def check_lintian(deb):
-    # Errors fail; warnings and notes are printed for the reader.
-    result = subprocess.run(["lintian", "--fail-on", "error", "--display-info", deb],
+    # Errors and warnings fail; notes are printed for the reader.
+    result = subprocess.run(["lintian", "--fail-on", "error,warning", "--display-info", deb],
                             capture_output=True, text=True, timeout=600)
     print(result.stdout)
-    errors = [line for line in result.stdout.splitlines() if line.startswith("E:")]
-    assert result.returncode == 0 and not errors, "lintian reports errors:\n" + result.stdout
+    faults = [line for line in result.stdout.splitlines() if line.startswith(("E:", "W:"))]
+    assert result.returncode == 0 and not faults, "lintian reports faults:\n" + result.stdout
 
 
 def case_contents(args):
     need("dpkg-deb", "dpkg", "readelf", "ldconfig", "desktop-file-validate", "appstreamcli",
-         "lintian")
+         "lintian", "man", "localedef")
     deb = the_package(args.out)
     workdir = tempfile.mkdtemp(prefix="zalvek-package-")
     try:
@@ -225,9 +277,42 @@ def case_contents(args):
         check_desktop_entries(root)
         check_metainfo(root, args.version)
         check_documents(root, args.source, args.version)
+        check_manual_pages(root, workdir, args.version)
+        check_autostart(root, workdir)
         check_lintian(deb)
     finally:
         shutil.rmtree(workdir, ignore_errors=True)
+
+
+# --- depends ---
+
+def qt_plugin_package(plugin):
+    """The installed package that holds one of Qt's plugins (platforms/libqxcb.so...)."""
+    paths = glob.glob(f"/usr/lib/*/qt6/plugins/{plugin}")
+    assert paths, f"Qt's {plugin} is not installed here"
+    return package_owning(paths[0])
+
+
+def case_depends(args):
+    """apt installs the package on a fresh system with what its window needs: Qt's X11 platform
+    plugin and the window's font; with the recommended packages (apt's default), Qt's Wayland
+    plugin and the sound theme's bell too. Not qt6-qpa-plugins (VNC and TUIO only)."""
+    need("apt-get", "dpkg-query")
+    deb = the_package(args.out)
+    window_needs = {qt_plugin_package("platforms/libqxcb.so"): "Qt's X11 platform plugin",
+                    "fonts-crosextra-carlito": "the window's font"}
+    recommended = {"qt6-wayland": "Qt's Wayland platform plugin",
+                   "libcanberra0": "the sound theme's bell"}
+    for recommends in (False, True):
+        installed = simulate_install([os.path.abspath(deb)], recommends)
+        print(f"recommends {recommends}: {len(installed)} packages")
+        expected = dict(window_needs, **(recommended if recommends else {}))
+        for package, what in expected.items():
+            assert package in installed, f"{what} ({package}) is not installed with the package"
+        assert "zalvek" in installed, sorted(installed)
+        # Qt's GUI library recommends it itself; the package needs it not.
+        if not recommends:
+            assert "qt6-qpa-plugins" not in installed, sorted(installed)
 
 
 # --- installed ---
@@ -270,7 +355,8 @@ def case_installed(args):
         shutil.rmtree(workdir, ignore_errors=True)
 
 
-CASES = {"build": case_build, "contents": case_contents, "installed": case_installed}
+CASES = {"build": case_build, "contents": case_contents, "depends": case_depends,
+         "installed": case_installed}
 
 
 def main():
