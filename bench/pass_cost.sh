@@ -1,7 +1,7 @@
 #!/bin/sh
 # A pass's cost with 1 volume (/ alone) and with 24 (/ plus 23 tmpfs under /media), the drive
 # layer and the bare loop in turn, ROUNDS times each, in a private mount namespace (needs root).
-#   bench/pass_cost.sh build/release/bench/zalvek_pass_cost [rounds] [passes] [other builds...]
+#   bench/pass_cost.sh build/bench/bench/zalvek_pass_cost [rounds] [passes] [other builds...]
 # Other builds of the program (an older commit's, say) run in the same rounds, named by path.
 set -eu
 program=$(realpath "$1")
