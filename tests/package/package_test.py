@@ -22,12 +22,12 @@ import subprocess
 import sys
 import tempfile
 import time
-import traceback
 import xml.etree.ElementTree as ElementTree
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 
+from case_runner import run_case  # noqa: E402
 from e2e_session import Desktop, enter_namespace, skip, wait_for  # noqa: E402
 from fresh_system import simulate_install  # noqa: E402
 
@@ -367,17 +367,7 @@ def main():
     parser.add_argument("--version", required=True)
     parser.add_argument("--source", required=True)
     parser.add_argument("case", choices=sorted(CASES))
-    args = parser.parse_args()
-    started = time.monotonic()
-    try:
-        CASES[args.case](args)
-    except SystemExit:
-        raise
-    except Exception:
-        traceback.print_exc()
-        return 1
-    print(f"PASSED {args.case} in {time.monotonic() - started:.1f} s")
-    return 0
+    return run_case(CASES, parser.parse_args())
 
 
 if __name__ == "__main__":
