@@ -24,12 +24,16 @@ int main(int argc, char** argv) {
   QApplication::setApplicationDisplayName(QStringLiteral("ZALVEK"));
   QGuiApplication::setDesktopFileName(QStringLiteral("zalvek"));
 
-  // One program per user session: a later start shows the running one's window and ends.
-  zalvek::QtSingleInstance instance(QStringLiteral("org.zalvek.Zalvek"));
+  // One program per user: a later start shows the running one's window and ends.
+  zalvek::QtSingleInstance instance(
+      zalvek::QtSingleInstance::socketPath(QStringLiteral("org.zalvek.Zalvek")));
   if (!instance.claim()) return 0;
 
   zalvek::LinuxDrives drives;
   zalvek::QtBackend backend(drives, &zalvek::userDecimalSymbol);
+  // Every clean end (Quitter, a close request, a signal, the end of the session) goes through
+  // the backend's end of the process, which takes the socket's file away.
+  backend.setAtExit([&instance] { instance.removeSocketFile(); });
   zalvek::CanberraBell soundThemeBell;
   backend.setSoundThemeBell([&soundThemeBell] { soundThemeBell.ring(); });
   zalvek::Application app(backend);
