@@ -12,23 +12,18 @@ program with 0 and leaves no file in the runtime directory.
 Needs root (a private PID namespace); skips with exit code 77 otherwise.
 """
 
-import argparse
-import json
 import os
 import signal
 import subprocess
 import sys
-import tempfile
 import time
-import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from e2e_session import Desktop, enter_namespace, wait_for  # noqa: E402
+from e2e_session import Desktop, run_cases, wait_for  # noqa: E402
 import tray_test  # noqa: E402
 import wayland_session  # noqa: E402
 
-HERE = os.path.dirname(os.path.abspath(__file__))
 APP_ID = "org.zalvek.Zalvek"
 START_WAIT = 60  # seconds; a loaded CI machine may be slow to start the program
 MENU_WAIT = 10   # seconds for the window's menu to open on a right click
@@ -91,17 +86,7 @@ class Wayland:
         bus = tray_test.Bus(self.desktop.env["DBUS_SESSION_BUS_ADDRESS"])
         item = wait_for("the program's tray item", lambda: tray_test.item_of(bus),
                         timeout=START_WAIT)
-        chooser = subprocess.Popen([sys.executable, os.path.join(HERE, "atspi_press.py"),
-                                    "zalvek", "Réduire", "30"], env=self.desktop.env,
-                                   stdout=subprocess.PIPE, text=True)
-        try:
-            assert json.loads(chooser.stdout.readline()) == {"ready": True}
-            bus.call(*item, "org.kde.StatusNotifierItem", "ContextMenu", "(ii)", (100, 100))
-            chosen = json.loads(chooser.stdout.readline())
-        finally:
-            chooser.kill()
-            chooser.wait()
-        assert chosen.get("pressed"), f"Réduire was not chosen: {chosen}"
+        wayland_session.choose_in_tray_menu(self.desktop, bus, item, "Réduire")
         return True
 
 
@@ -134,6 +119,8 @@ def ends_with_zero(proc, what):
 
 
 def run_case(desktop, screen, program, out, case, bus):
+    if bus:
+        tray_test.start_watcher(desktop, "watcher")
     env = program_env(desktop, bus)
     before = runtime_files(desktop)
 
@@ -159,8 +146,7 @@ def run_case(desktop, screen, program, out, case, bus):
     wait_for("the window to be shown again", lambda: screen.shown(window), timeout=START_WAIT)
     assert screen.window() == window, "another window was shown"
     assert running.poll() is None, "the running program ended"
-    if desktop.display:
-        desktop.screenshot(os.path.join(out, f"e2e-single-{case}.png"))
+    desktop.screenshot(os.path.join(out, f"e2e-single-{case}.png"))
 
     # A crashed program does not hold the session: its socket file is left, a new start runs
     # and is the one from then on.
@@ -182,47 +168,22 @@ def run_case(desktop, screen, program, out, case, bus):
     assert runtime_files(desktop) == before, f"left behind: {runtime_files(desktop)}"
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--out", required=True)
-    parser.add_argument("case", choices=CASES)
-    args = parser.parse_args()
-    kind, _, bus = args.case.partition("-")
+def case(name):
+    kind, _, bus = name.partition("-")
     bus = bus == "bus"
-    if kind == "wayland":
-        wayland_session.check_tools()
-    enter_namespace()
 
-    os.makedirs(args.out, exist_ok=True)
-    workdir = tempfile.mkdtemp(prefix=f"zalvek-e2e-single-{args.case}-")
-    desktop = (wayland_session.WaylandDesktop if kind == "wayland" else Desktop)(workdir)
-    screen = Wayland(desktop, tray=bus) if kind == "wayland" else X11(desktop)
-    started = time.monotonic()
-    try:
-        desktop.start()
-        if bus:
-            tray_test.start_watcher(desktop, "watcher")
-        run_case(desktop, screen, os.path.abspath(args.program), args.out, args.case, bus)
-        print(f"PASSED single {args.case} in {time.monotonic() - started:.1f} s")
-        return 0
-    except Exception:
-        traceback.print_exc()
-        try:
-            print("screenshot:", desktop.screenshot(
-                os.path.join(args.out, f"e2e-single-{args.case}-failed.png")))
-        except Exception:
-            pass
-        for name in ("zalvek-a", "zalvek-b", "zalvek-again", "zalvek-fresh", "zalvek-last"):
-            log = os.path.join(workdir, f"{name}.log")
-            if os.path.exists(log):
-                with open(log, errors="replace") as f:
-                    print(f"--- {name} output ---\n" + f.read()[-2000:])
-        return 1
-    finally:
-        desktop.close()
-        subprocess.run(["rm", "-rf", workdir], check=False)
+    def run(desktop, mounts, program, out, token):
+        screen = Wayland(desktop, tray=bus) if kind == "wayland" else X11(desktop)
+        run_case(desktop, screen, program, out, name, bus)
+    return run
+
+
+def desktop_for(name, workdir):
+    return (wayland_session.WaylandDesktop if name.startswith("wayland") else Desktop)(workdir)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    if sys.argv[-1].startswith("wayland"):
+        wayland_session.check_tools()
+    sys.exit(run_cases({name: case(name) for name in CASES}, program_ends=True,
+                       desktop_for=desktop_for))

@@ -4,14 +4,17 @@ X11 desktop of e2e_session.py. The program is read back through the accessibilit
 no X server, so nothing X11 (xdotool, xprop, screenshots with import) works here.
 """
 
+import json
 import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 
 from e2e_session import Desktop, skip, wait_for
 
+HERE = os.path.dirname(os.path.abspath(__file__))
 TOOLS = ["weston", "weston-debug", "weston-screenshooter"]
 QT_WAYLAND_PLUGIN = "libqwayland-generic.so"
 # weston-debug's scene graph: a top-level view with its title, then its place.
@@ -31,31 +34,18 @@ def check_tools():
 
 
 class WaylandDesktop(Desktop):
-    def start(self):
-        runtime = tempfile.mkdtemp(prefix="runtime-", dir=self.workdir)
-        os.chmod(runtime, 0o700)
-        self.env.update({"XDG_RUNTIME_DIR": runtime, "HOME": self.workdir,
-                         "QT_QPA_PLATFORM": "wayland"})
-        if self.accessibility:
-            self.env.update({"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_ACCESSIBILITY": "1"})
-        for var in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS",
-                    "AT_SPI_BUS_ADDRESS"):
-            self.env.pop(var, None)
-        self._start_weston(runtime)
-        self._start_buses()
-        return self
+    platform = "wayland"
 
-    def _start_weston(self, runtime):
+    def _start_display(self, runtime):
         name = "wayland-zalvek"
         width, height = self.size.split("x")
-        # --debug lets weston-screenshooter take a picture of a failed case.
+        # --debug lets weston-debug read the scene graph and weston-screenshooter take a picture.
         self._spawn("weston", ["weston", "--backend=headless-backend.so", "--use-pixman",
                                f"--socket={name}", f"--width={width}", f"--height={height}",
                                "--idle-time=0", "--debug"])
         wait_for("weston's socket", lambda: os.path.exists(os.path.join(runtime, name)),
                  timeout=30, interval=0.1)
         self.env["WAYLAND_DISPLAY"] = name
-        self.wayland = name
 
     def screenshot(self, path):
         out = tempfile.mkdtemp(dir=self.workdir)
@@ -66,12 +56,6 @@ class WaylandDesktop(Desktop):
             raise RuntimeError("weston-screenshooter took no picture")
         shutil.move(os.path.join(out, taken[0]), path)
         return path
-
-    def window(self):
-        """The program's main window as the accessibility bus shows it: a dict with its
-        "showing" state and its extents; None while the program has no such window."""
-        return next((o for o in self.read_window() if o["role"] == "frame"
-                     and o["name"] == "ZALVEK"), None)
 
     def toplevels(self):
         """The windows weston shows, from its scene graph: a list of (title, (x, y, width,
@@ -95,3 +79,20 @@ class WaylandDesktop(Desktop):
     def shown(self, title="ZALVEK"):
         """The place of the program's window while weston shows it; None otherwise."""
         return next((place for t, place in self.toplevels() if t == title), None)
+
+
+def choose_in_tray_menu(desktop, bus, item, name):
+    """Opens the program's menu through its StatusNotifierItem (as a tray host does on a click)
+    and chooses the item `name` through the accessibility bus (as an assistive technology
+    does): weston's headless backend has no input devices. Returns the menu's item names."""
+    chooser = subprocess.Popen([sys.executable, os.path.join(HERE, "atspi_press.py"), "zalvek",
+                                name, "30"], env=desktop.env, stdout=subprocess.PIPE, text=True)
+    try:
+        assert json.loads(chooser.stdout.readline()) == {"ready": True}
+        bus.call(*item, "org.kde.StatusNotifierItem", "ContextMenu", "(ii)", (100, 100))
+        chosen = json.loads(chooser.stdout.readline())
+    finally:
+        chooser.kill()
+        chooser.wait()
+    assert chosen.get("pressed"), f"{name} was not chosen: {chosen}"
+    return chosen["items"]

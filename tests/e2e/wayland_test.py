@@ -10,28 +10,22 @@ of Qt's complaint about a missing tray signal, and SIGTERM ends the program with
 leaves a file in the runtime directory.
 
 Usage: wayland_test.py --program PATH --icons HICOLOR-DIR --canberra FAKE-LIBCANBERRA --out DIR
+       wayland
 Needs root; skips with exit code 77 otherwise.
 """
 
-import argparse
-import json
 import os
 import re
-import secrets
 import signal
-import subprocess
 import sys
-import tempfile
-import time
-import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from e2e_session import Mounts, enter_namespace, rows_of, wait_for  # noqa: E402
+from e2e_session import Mounts, rows_of, run_cases, wait_for  # noqa: E402
 import tray_test  # noqa: E402
+from single_instance_test import ends_with_zero, runtime_files  # noqa: E402
 import wayland_session  # noqa: E402
 
-HERE = os.path.dirname(os.path.abspath(__file__))
 PASS_WAIT = 60  # seconds; a pass comes every 5 s, but a loaded CI machine may lag far behind
 RATE = re.compile(r"^(-?\d+)%libre$")
 TRAY_SIGNAL_WARNING = "No such signal QPlatformNativeInterface::systemTrayWindowChanged"
@@ -52,20 +46,11 @@ def bells(log):
         return f.read().splitlines()
 
 
-def runtime_files(desktop):
-    return sorted(os.listdir(desktop.env["XDG_RUNTIME_DIR"]))
-
-
 def first_pass(desktop):
     """The rows once a pass has written them (C: is always a volume). One read: on a busy
     machine / changes at every pass, and a read may take longer than a pass."""
     rows = rows_of(desktop.read_window())
     return rows if RATE.match(rows["C"].rate) else None
-
-
-def ends_with_zero(proc, what):
-    code = proc.wait(timeout=PASS_WAIT)
-    assert code == 0, f"{what}: exit code {code}"
 
 
 def with_tray(desktop, program, icons):
@@ -80,18 +65,8 @@ def with_tray(desktop, program, icons):
     wait_for("the item's tooltip and icon", lambda: tray_test.check_item(bus, item, icons),
              timeout=30)
 
-    # The host asks for the menu; "Quitter" is chosen in it as an assistive technology does.
-    chooser = subprocess.Popen([sys.executable, os.path.join(HERE, "atspi_press.py"), "zalvek",
-                                "Quitter", "30"], env=desktop.env, stdout=subprocess.PIPE,
-                               text=True)
-    try:
-        assert json.loads(chooser.stdout.readline()) == {"ready": True}
-        bus.call(*item, "org.kde.StatusNotifierItem", "ContextMenu", "(ii)", (100, 100))
-        chosen = json.loads(chooser.stdout.readline())
-    finally:
-        chooser.kill()
-        chooser.wait()
-    assert chosen["items"] == tray_test.MENU and chosen["pressed"], chosen
+    items = wayland_session.choose_in_tray_menu(desktop, bus, item, "Quitter")
+    assert items == tray_test.MENU, items
     ends_with_zero(proc, "Quitter")
     wait_for("the item unregistered", lambda: tray_test.item_of(bus) is None, timeout=30)
     wait_for("the window to go", lambda: desktop.shown() is None, timeout=30)
@@ -123,43 +98,14 @@ def without_tray(desktop, mounts, program, canberra, token):
     assert runtime_files(desktop) == before, f"left behind: {runtime_files(desktop)}"
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--icons", required=True)
-    parser.add_argument("--canberra", required=True)
-    parser.add_argument("--out", required=True)
-    args = parser.parse_args()
-    wayland_session.check_tools()
-    enter_namespace()
-
-    os.makedirs(args.out, exist_ok=True)
-    workdir = tempfile.mkdtemp(prefix="zalvek-e2e-wayland-")
-    mounts = Mounts(workdir)
-    desktop = wayland_session.WaylandDesktop(workdir)
-    started = time.monotonic()
-    try:
-        desktop.start()
-        program = os.path.abspath(args.program)
-        with_tray(desktop, program, os.path.abspath(args.icons))
-        without_tray(desktop, mounts, program, os.path.abspath(args.canberra),
-                     secrets.token_hex(3))
-        print(f"PASSED wayland in {time.monotonic() - started:.1f} s")
-        return 0
-    except Exception:
-        traceback.print_exc()
-        try:
-            print("screenshot:", desktop.screenshot(os.path.join(args.out,
-                                                                 "e2e-wayland-failed.png")))
-        except Exception:
-            pass
-        print("--- program output ---\n" + desktop.program_log())
-        return 1
-    finally:
-        desktop.close()
-        mounts.close()
-        subprocess.run(["rm", "-rf", workdir], check=False)
+def case_wayland(desktop, mounts, program, out, token, args):
+    with_tray(desktop, program, os.path.abspath(args.icons))
+    without_tray(desktop, mounts, program, os.path.abspath(args.canberra), token)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    wayland_session.check_tools()
+    sys.exit(run_cases({"wayland": case_wayland}, program_ends=True,
+                       options={"--icons": "the program icon's hicolor tree",
+                                "--canberra": "the tests' stand-in for libcanberra"},
+                       desktop_for=lambda case, workdir: wayland_session.WaylandDesktop(workdir)))

@@ -22,11 +22,9 @@
 #include <gtest/gtest.h>
 
 #include <QTimer>
-#include <csignal>
 
 #include "platform/qt/QtSingleInstance.h"
-#include "tests/qt/QtFixture.h"
-#include "window/Form1.h"
+#include "tests/qt/EndWays.h"
 
 namespace zalvek::test {
 namespace {
@@ -242,20 +240,7 @@ class QtSingleInstanceEnd : public QtFixture {
 };
 
 TEST_F(QtSingleInstanceEnd, EveryCleanEndTakesTheSocketFileAway) {
-  struct Way {
-    const char* name;
-    std::function<void(TForm1&)> end;
-  };
-  const Way ways[] = {
-      {"Quitter", [](TForm1& f) { f.Quitter1Click(nullptr); }},
-      {"close request", [](TForm1& f) { widgetOf<QWidget>(f)->close(); }},
-      {"SIGTERM", [](TForm1&) { std::raise(SIGTERM); }},
-      {"SIGINT", [](TForm1&) { std::raise(SIGINT); }},
-      {"SIGHUP", [](TForm1&) { std::raise(SIGHUP); }},
-      // What the session manager's end of session sends the application.
-      {"session end", [](TForm1&) { QCoreApplication::quit(); }},
-  };
-  for (const Way& way : ways) {
+  for (const EndWay& way : endWays) {
     SCOPED_TRACE(way.name);
     EXPECT_EXIT(
         {
