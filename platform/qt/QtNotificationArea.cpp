@@ -79,8 +79,9 @@ void QtNotificationArea::make(const Key& key) {
   if (hostWatch_ == nullptr) hostWatch_ = std::make_unique<QtTrayHostWatch>(hostAppeared_);
   // On Wayland Qt shows an icon over StatusNotifierItem only. Without a host for it, Qt would
   // fall back to an XEmbed tray, which Wayland has not, and connect to a signal that its
-  // platform lacks (a warning on stderr). The icon waits instead: a host that appears adds it
-  // again.
+  // platform lacks (a warning on stderr). The icon is not made then; a host that appears adds
+  // it again and it is tried once more (Qt 6.4 looks for a host once per process, so there the
+  // icon comes with the next start).
   if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
       !QSystemTrayIcon::isSystemTrayAvailable()) {
     return;
