@@ -75,8 +75,8 @@ def main():
 
     runtime = tempfile.mkdtemp(prefix="zalvek-arguments-")
     os.chmod(runtime, 0o700)
-    env = {k: v for k, v in os.environ.items()
-           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "DBUS_SESSION_BUS_ADDRESS")}
+    unset = ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "DBUS_SESSION_BUS_ADDRESS")
+    env = {k: v for k, v in os.environ.items() if k not in unset}
     env.update({"XDG_RUNTIME_DIR": runtime, "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"})
     stand_in = StandIn(runtime)
     usage = None

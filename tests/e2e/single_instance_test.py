@@ -142,7 +142,8 @@ def run_case(desktop, screen, program, out, case, bus):
     # window shows, the new start ends with 0.
     if screen.hide(window):
         wait_for("the window to be hidden", lambda: not screen.shown(window), timeout=30)
-    ends_with_zero(desktop.run_program(program, env, name="zalvek-again"), "the start while running")
+    ends_with_zero(desktop.run_program(program, env, name="zalvek-again"),
+                   "the start while running")
     wait_for("the window to be shown again", lambda: screen.shown(window), timeout=START_WAIT)
     assert screen.window() == window, "another window was shown"
     assert running.poll() is None, "the running program ended"
