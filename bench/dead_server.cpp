@@ -41,6 +41,7 @@ int threads() {
 // What a pass of the window asks; its length in milliseconds.
 double pass(zalvek::LinuxDrives& drives) {
   const auto start = Clock::now();
+  drives.beginPass();
   for (char letter = 'C'; letter <= 'Z'; ++letter) {
     const std::string root{letter, ':', '\\'};
     if (!drives.getDiskFreeSpace(root)) continue;

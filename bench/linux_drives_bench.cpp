@@ -32,6 +32,7 @@ std::vector<std::string> letteredMountPoints(LinuxDrives& drives) {
 void FreeSpaceQueries(benchmark::State& state) {
   LinuxDrives drives;
   for (auto _ : state) {
+    drives.beginPass();
     for (char letter = 'C'; letter <= 'Z'; ++letter) {
       benchmark::DoNotOptimize(drives.getDiskFreeSpace(root(letter)));
     }
@@ -59,6 +60,7 @@ BENCHMARK(BareStatvfs)->UseRealTime();
 void PassQueries(benchmark::State& state) {
   LinuxDrives drives;
   for (auto _ : state) {
+    drives.beginPass();
     for (char letter = 'C'; letter <= 'Z'; ++letter) {
       if (!drives.getDiskFreeSpace(root(letter))) continue;
       for (int i = 0; i < 4; ++i) benchmark::DoNotOptimize(drives.getDriveType(root(letter)));

@@ -67,6 +67,7 @@ void barePass() {
 
 int drivesPass(zalvek::LinuxDrives& drives) {
   int present = 0;
+  drives.beginPass();
   for (char letter = 'C'; letter <= 'Z'; ++letter) {
     const std::string root{letter, ':', '\\'};
     if (!drives.getDiskFreeSpace(root)) continue;

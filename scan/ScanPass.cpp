@@ -35,6 +35,7 @@ void ScanPass::run() {
   if (!ctx_.rows.filled()) return;
   // The counts start at 0 in every pass, so a first drive whose query fails reads no stale data.
   m_ = Measurement{};
+  ctx_.drives.beginPass();
   for (int row = firstRow; row <= RowTable::rows; ++row) visitDrive(row);
 }
 

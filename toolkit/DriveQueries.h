@@ -31,9 +31,17 @@ struct ClusterCounts {
 
 // The three questions the scan asks about a drive letter. The root path is the letter followed
 // by ":\" (for example "C:\"). Calls come from the user-interface thread.
+//
+// The scan asks in passes: beginPass(), then for C: to Z: in order the free space and, for a
+// present drive, its kind and label. A backend may read its drives at beginPass() and answer the
+// pass's questions from what it found; it never has to guess where a pass begins.
 class DriveQueries {
  public:
   virtual ~DriveQueries() = default;
+
+  // A pass begins: called once per pass, before its first question. The default has nothing to
+  // prepare.
+  virtual void beginPass() {}
 
   // The drive's cluster counts; nullopt when the query fails (nothing usable behind the letter).
   virtual std::optional<ClusterCounts> getDiskFreeSpace(std::string_view rootPath) = 0;

@@ -2,34 +2,58 @@
 // behind the drive letters.
 
 #include <QApplication>
+#include <cstdio>
+#include <span>
 
 #include "platform/linux/CanberraBell.h"
 #include "platform/linux/DecimalSymbol.h"
 #include "platform/linux/LinuxDrives.h"
 #include "platform/qt/QtBackend.h"
+#include "platform/qt/QtCommandLine.h"
 #include "platform/qt/QtSingleInstance.h"
 #include "toolkit/Application.h"
 #include "window/Form1.h"
 
 int main(int argc, char** argv) {
+  // Before Qt: help, the version and a mistaken line need no display and reach no running
+  // program. Qt's own options (-platform, -display, ...) pass on to QApplication.
+  const auto line = zalvek::QtCommandLine::parse(
+      std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)));
+  switch (line.action()) {
+    case zalvek::QtCommandLine::Action::Help:
+      std::fputs(zalvek::QtCommandLine::usage(), stdout);
+      return 0;
+    case zalvek::QtCommandLine::Action::Version:
+      std::printf("zalvek %s\n", ZALVEK_VERSION);
+      return 0;
+    case zalvek::QtCommandLine::Action::Error:
+      std::fprintf(stderr, "zalvek : %s\n", line.error().c_str());
+      std::fputs(zalvek::QtCommandLine::usage(), stderr);
+      return 2;
+    case zalvek::QtCommandLine::Action::Run:
+      break;
+  }
+
   // Qt hands each repaint of the window to the X server through shared memory and then waits
   // for the server to have read it: two round trips, and wake-ups of two threads, per pass. The
   // window is small; sent in the request, the picture costs less and nothing waits.
   if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
-  // Qt's own command-line options (-display, -platform, ...) are taken here; the program itself
-  // has none.
   QApplication qtApp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("zalvek"));
   // The same as the window's caption, so that Qt does not add it to the caption again.
   QApplication::setApplicationDisplayName(QStringLiteral("ZALVEK"));
   QGuiApplication::setDesktopFileName(QStringLiteral("zalvek"));
 
-  // One program per user session: a later start shows the running one's window and ends.
-  zalvek::QtSingleInstance instance(QStringLiteral("org.zalvek.Zalvek"));
+  // One program per user: a later start shows the running one's window and ends.
+  zalvek::QtSingleInstance instance(
+      zalvek::QtSingleInstance::socketPath(QStringLiteral("org.zalvek.Zalvek")));
   if (!instance.claim()) return 0;
 
   zalvek::LinuxDrives drives;
   zalvek::QtBackend backend(drives, &zalvek::userDecimalSymbol);
+  // Every clean end (Quitter, a close request, a signal, the end of the session) goes through
+  // the backend's end of the process, which takes the socket's file away.
+  backend.setAtExit([&instance] { instance.removeSocketFile(); });
   zalvek::CanberraBell soundThemeBell;
   backend.setSoundThemeBell([&soundThemeBell] { soundThemeBell.ring(); });
   zalvek::Application app(backend);

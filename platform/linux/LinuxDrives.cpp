@@ -56,19 +56,17 @@ LinuxDrives::LinuxDrives(Settings settings)
 
 LinuxDrives::~LinuxDrives() = default;
 
+// The table is checked once a pass (a system call each time): a mount made during the pass's
+// millisecond shows at the next pass.
+void LinuxDrives::beginPass() {
+  const auto start = Clock::now();
+  if (table_.changed()) reloadTable();
+  startPass(start);
+}
+
 std::optional<ClusterCounts> LinuxDrives::getDiskFreeSpace(std::string_view rootPath) {
   const std::optional<char> letter = driveLetter(rootPath);
   if (!letter) return std::nullopt;
-  const auto askedAt = Clock::now();
-  const bool newPass = !lastLetter_ || *letter <= *lastLetter_;
-  lastLetter_ = letter;
-  // The table is checked once a pass, at its first question (a system call each time): a mount
-  // made during the pass's millisecond shows at the next pass.
-  if (newPass) {
-    if (table_.changed()) reloadTable();
-    beginPass(askedAt);
-  }
-
   MountedVolume* volume = volumeAt(*letter);
   if (volume == nullptr) return std::nullopt;
   volume->collect(kNoWait);  // an answer that came in since, without waiting
@@ -147,7 +145,7 @@ void LinuxDrives::reloadTable() {
 
 // One hand-off for the whole pass: the lettered volumes' visits and the waiting volumes' asks
 // start together, and the caller waits once for all of them.
-void LinuxDrives::beginPass(Clock::time_point start) {
+void LinuxDrives::startPass(Clock::time_point start) {
   ++passes_;
   lastPassStart_ = passStart_;
   passStart_ = start;

@@ -32,10 +32,10 @@ namespace zalvek {
 // thread of its own. The kind and the label are read on the volume's first visits and kept for
 // as long as the mount stays.
 //
-// A pass asks the free space of C: to Z: in order, then for a present drive its kind and label.
-// Only the free-space query looks at the mount table (one poll() when nothing changed), so the
-// kind and label that follow speak of the volume it measured. A query for a letter not after the
-// previous one starts a new pass: in one hand-off it starts the visits of all lettered volumes
+// A pass begins with beginPass(), then asks the free space of C: to Z: in order, then for a
+// present drive its kind and label. Only beginPass() looks at the mount table (one poll() when
+// nothing changed), so the kind and label that follow speak of the volume measured. beginPass()
+// in one hand-off starts the visits of all lettered volumes
 // and asks the waiting ones whether they have blocks, and waits for all of them once; the later
 // letters take in what came back. The deadline counts from the pass's first question, the mount
 // table's reading included, and the wait leaves the pass's own work after it (taking in the
@@ -84,6 +84,7 @@ class LinuxDrives : public DriveQueries {
   LinuxDrives(const LinuxDrives&) = delete;
   LinuxDrives& operator=(const LinuxDrives&) = delete;
 
+  void beginPass() override;
   std::optional<ClusterCounts> getDiskFreeSpace(std::string_view rootPath) override;
   DriveKind getDriveType(std::string_view rootPath) override;
   std::string getVolumeLabel(std::string_view rootPath) override;
@@ -98,7 +99,7 @@ class LinuxDrives : public DriveQueries {
 
  private:
   void reloadTable();
-  void beginPass(Clock::time_point start);
+  void startPass(Clock::time_point start);
   void askNow();
   void settle(Clock::time_point deadline);
   struct Collected {
@@ -139,7 +140,6 @@ class LinuxDrives : public DriveQueries {
   // The latch of the visits started without a wait since the last pass: the next pass waits for
   // them with its own, in its one wait.
   std::shared_ptr<VisitLatch> openLatch_;
-  std::optional<char> lastLetter_;   // of the last free-space query
   std::uint64_t askings_ = 0;        // times waiting volumes have been asked
   std::uint64_t passes_ = 0;         // passes begun
   Clock::time_point passStart_;      // when the pass began

@@ -90,6 +90,7 @@ void QtBackend::exitProcess(int exitCode) {
   // The application's components are gone by now. What is left is Qt's own state and the loops
   // on the stack below (a menu's, a message box's), which must not run again; the display server
   // and the session bus clean up after a closed connection.
+  if (atExit_) atExit_();
   std::fflush(nullptr);
   std::_Exit(exitCode);
 }

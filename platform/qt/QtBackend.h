@@ -40,6 +40,10 @@ class QtBackend : public Backend {
   void processMessages() override;
   StartRequest startRequest() override { return StartRequest::Normal; }
   [[noreturn]] void exitProcess(int exitCode) override;
+  // Runs as the process ends, after the application's components are gone: what the program
+  // must not leave behind (the single-instance socket's file). The end does not come back to
+  // main(), so nothing there is destroyed.
+  void setAtExit(std::function<void()> atExit) { atExit_ = std::move(atExit); }
 
   bool startTimer(Timer& timer, std::chrono::milliseconds interval) override;
   void stopTimer(Timer& timer) override;
@@ -91,6 +95,7 @@ class QtBackend : public Backend {
   DriveQueries& drives_;
   std::function<std::string()> decimalSymbol_;
   std::function<void()> soundThemeBell_;
+  std::function<void()> atExit_;
   Application* app_ = nullptr;
   QtTimers timers_;
   std::unique_ptr<QtSessionEnd> sessionEnd_;

@@ -1,5 +1,6 @@
 #include "platform/qt/QtNotificationArea.h"
 
+#include <QGuiApplication>
 #include <QPixmap>
 
 #include "platform/qt/QtText.h"
@@ -39,8 +40,7 @@ bool QtNotificationArea::notify(NotifyIconMessage message, const NotifyIconData&
       if (it == icons_.end()) {
         it = icons_.emplace(key, Shown{nullptr, {}, empty_, {}}).first;
         apply(it->second, data);
-        QMetaObject::invokeMethod(
-            &context_, [this, key] { make(key); }, Qt::QueuedConnection);
+        makeLater(key);
         return true;
       }
       // An add for an icon already shown comes when the notification area has come back: the
@@ -49,6 +49,8 @@ bool QtNotificationArea::notify(NotifyIconMessage message, const NotifyIconData&
       if (it->second.tray != nullptr) {
         it->second.tray->hide();
         it->second.tray->show();
+      } else {
+        makeLater(key);  // not made yet, or waiting for a host to show it
       }
       return true;
     }
@@ -65,11 +67,25 @@ bool QtNotificationArea::notify(NotifyIconMessage message, const NotifyIconData&
   return false;
 }
 
+void QtNotificationArea::makeLater(const Key& key) {
+  QMetaObject::invokeMethod(
+      &context_, [this, key] { make(key); }, Qt::QueuedConnection);
+}
+
 // An icon removed before its make came has nothing made.
 void QtNotificationArea::make(const Key& key) {
   auto it = icons_.find(key);
   if (it == icons_.end() || it->second.tray != nullptr) return;
   if (hostWatch_ == nullptr) hostWatch_ = std::make_unique<QtTrayHostWatch>(hostAppeared_);
+  // On Wayland Qt shows an icon over StatusNotifierItem only. Without a host for it, Qt would
+  // fall back to an XEmbed tray, which Wayland has not, and connect to a signal that its
+  // platform lacks (a warning on stderr). The icon is not made then; a host that appears adds
+  // it again and it is tried once more (Qt 6.4 looks for a host once per process, so there the
+  // icon comes with the next start).
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
+      !QSystemTrayIcon::isSystemTrayAvailable()) {
+    return;
+  }
   Shown& shown = it->second;
   shown.tray = std::make_unique<QSystemTrayIcon>(shown.picture);
   shown.tray->setToolTip(shown.tip);

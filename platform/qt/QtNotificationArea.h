@@ -48,6 +48,8 @@ class QtNotificationArea {
     QString tip;
   };
 
+  // Made once the event in progress is over.
+  void makeLater(const Key& key);
   void make(const Key& key);
   void apply(Shown& shown, const NotifyIconData& data);
   void activated(const Key& key, QSystemTrayIcon::ActivationReason reason);

@@ -33,7 +33,15 @@ MenuItem* execQtPopupMenu(PopupMenu& menu, Point at, QWidget* owner) {
     }
     actions[action] = item;
   }
+  // An assistive technology presses an item through its action, which triggers it without
+  // ending the menu's loop: the item is chosen all the same, and the menu closes.
+  QAction* pressed = nullptr;
+  QObject::connect(qmenu, &QMenu::triggered, qmenu, [&pressed, &qmenu](QAction* action) {
+    pressed = action;
+    qmenu->close();
+  });
   QAction* chosen = qmenu->exec(QPoint(at.x, at.y));
+  if (chosen == nullptr) chosen = pressed;
   delete qmenu.data();
   auto it = actions.find(chosen);
   return it != actions.end() ? it->second : nullptr;

@@ -1,52 +1,76 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <vector>
 
-class QDBusConnection;
+class QSocketNotifier;
 
 namespace zalvek {
 
-class QtSocketInstance;
-
-// One running program per user session. The first start takes the program's name on the
-// session bus (with the standard org.freedesktop.Application interface on the matching object
-// path); where there is no bus, it listens on a local socket in the user's runtime directory.
-// A later start finds the name taken (or the socket answering), asks the running program to
-// show itself, and ends. Nothing is left behind by a program that crashed: the bus frees the
-// name with its connection, and a socket file that nobody answers on is removed.
+// One running program per user: the first start listens on a Unix stream socket in the user's
+// runtime directory, a later one connects, writes its request and ends. It needs nothing of the
+// session but that directory, so it works alike on X11 and Wayland, with or without a session
+// bus. A lock file keeps two starts at the same moment apart; a socket file that nobody answers
+// on (its program crashed) is replaced. A plain socket watched by the event loop keeps Qt Network
+// (and with it Kerberos and libproxy) out of every start.
 class QtSingleInstance {
  public:
-  // `id` is the program's reverse domain name: the bus name and the socket's file name.
-  explicit QtSingleInstance(QString id);
+  // What a start waits for at most: another start holding the lock, or a running program too
+  // busy to take the connection. Longer than a scan pass over drives that do not answer, short
+  // enough that a hung program does not hold the user's click long.
+  static constexpr std::chrono::milliseconds defaultPatience{5000};
+
+  // The socket for the program `id` (its reverse domain name) in the user's runtime directory
+  // ($XDG_RUNTIME_DIR, or a private one Qt makes where the session has none); empty when there
+  // is no such directory.
+  static QString socketPath(const QString& id);
+
+  explicit QtSingleInstance(QString path, std::chrono::milliseconds patience = defaultPatience);
   ~QtSingleInstance();
   QtSingleInstance(const QtSingleInstance&) = delete;
   QtSingleInstance& operator=(const QtSingleInstance&) = delete;
 
-  // True when this process is the session's program from now on (also when there is no means
-  // to find another). False when another one runs: it has been asked to show itself.
-  // Needs a QCoreApplication.
+  // True when this process is the user's program from now on, and also when there is no place
+  // to meet another start (no path, or one too long for a socket address). False when a running
+  // program took the request to show itself. Needs a QCoreApplication.
   bool claim();
 
-  // What a later start's request runs, from the event loop. Requests that came before this is
-  // set, or before the loop runs, wait in the loop's queue.
+  // What a later start's request runs, from the event loop, never inside the socket's signal.
+  // Requests that come before this is set, or before the loop runs, wait in the loop's queue.
   void setOnActivate(std::function<void()> handler) { onActivate_ = std::move(handler); }
 
+  // Removes the socket's file, if it is still the one this program bound: a later start may have
+  // put its own at the same path. The clean end of the process calls it, since that end does not
+  // come back to destroy this object; the destructor calls it too.
+  void removeSocketFile();
+
  private:
-  class BusObject;
+  struct Client;
 
-  bool claimBusName(QDBusConnection& bus);
-  bool claimSocket();
-  void activateLater();
+  bool askRunning(const QByteArray& path) const;
+  bool listen(const QByteArray& path);
+  void acceptClients();
+  void readClient(Client& client);
+  void dropClient(const Client& client);
 
-  QString id_;
+  QString path_;
+  std::chrono::milliseconds patience_;
   std::function<void()> onActivate_;
-  // The requests run in its thread and are dropped with it.
+  int listener_ = -1;
+  QByteArray boundPath_;
+  dev_t boundDevice_ = 0;
+  ino_t boundInode_ = 0;
+  // Owns the notifiers, which go with it, and runs the queued requests.
   QObject context_;
-  std::unique_ptr<BusObject> busObject_;
-  std::unique_ptr<QtSocketInstance> socket_;
+  QSocketNotifier* listenerNotifier_ = nullptr;
+  std::vector<std::unique_ptr<Client>> clients_;
 };
 
 }  // namespace zalvek

@@ -28,7 +28,8 @@ class SimDrives : public DriveQueries {
     bool delayOnce = false;              // only the next query takes that time
   };
 
-  enum class Query { FreeSpace, Kind, Label };
+  // BeginPass is recorded with an empty root path.
+  enum class Query { BeginPass, FreeSpace, Kind, Label };
   struct Call {
     Query query;
     std::string rootPath;
@@ -52,6 +53,7 @@ class SimDrives : public DriveQueries {
     delayHook_ = std::move(hook);
   }
 
+  void beginPass() override { record(Query::BeginPass, {}); }
   std::optional<ClusterCounts> getDiskFreeSpace(std::string_view rootPath) override;
   DriveKind getDriveType(std::string_view rootPath) override;
   std::string getVolumeLabel(std::string_view rootPath) override;

@@ -45,12 +45,13 @@ const Win32DriveWorker::Answer* Win32Drives::ask(std::string_view rootPath,
   return worker.ask(query, deadlineMs_) ? &worker.answer() : nullptr;
 }
 
+void Win32Drives::beginPass() {
+  letterMap_ = letters_();
+  letterMapRead_ = true;
+}
+
 DWORD Win32Drives::letterMap() {
-  const ULONGLONG now = GetTickCount64();
-  if (letterMapRead_ == 0 || now - letterMapRead_ >= 1000) {
-    letterMap_ = letters_();
-    letterMapRead_ = now;
-  }
+  if (!letterMapRead_) beginPass();
   return letterMap_;
 }
 

@@ -20,9 +20,9 @@ namespace zalvek {
 // network drive costs one pass at most one deadline, and later passes nothing.
 // A letter that names no drive at all (not in GetLogicalDrives, which reads the system's drive
 // mappings and touches no drive) is answered as the kernel answers it, absent, without a
-// thread: most of C: to Z: are such letters, and a thread costs memory. The map is read again
-// once it is a second old: a pass asks about every letter within milliseconds, and reading it
-// costs calls to the system (under Wine, a dozen context switches).
+// thread: most of C: to Z: are such letters, and a thread costs memory. The map is read once a
+// pass, at its beginning: reading it costs calls to the system (under Wine, a dozen context
+// switches).
 class Win32Drives : public DriveQueries {
  public:
   static constexpr std::chrono::milliseconds kDefaultDeadline{50};
@@ -37,6 +37,7 @@ class Win32Drives : public DriveQueries {
   Win32Drives(const Win32Drives&) = delete;
   Win32Drives& operator=(const Win32Drives&) = delete;
 
+  void beginPass() override;
   std::optional<ClusterCounts> getDiskFreeSpace(std::string_view rootPath) override;
   DriveKind getDriveType(std::string_view rootPath) override;
   std::string getVolumeLabel(std::string_view rootPath) override;
@@ -49,7 +50,7 @@ class Win32Drives : public DriveQueries {
   Win32DriveWorker::Call queries_;
   LetterMap letters_;
   DWORD letterMap_ = 0;
-  ULONGLONG letterMapRead_ = 0;  // GetTickCount64 when it was read; 0: never
+  bool letterMapRead_ = false;
   std::map<std::string, std::unique_ptr<Win32DriveWorker>, std::less<>> workers_;
 };
 

@@ -157,19 +157,25 @@ class Desktop:
         self.procs.append((name, proc))
         return proc
 
+    platform = "xcb"  # Qt's platform plugin for the program
+
     def start(self):
         runtime = tempfile.mkdtemp(prefix="runtime-", dir=self.workdir)
         os.chmod(runtime, 0o700)
         self.env.update({"XDG_RUNTIME_DIR": runtime, "HOME": self.workdir,
-                         "QT_QPA_PLATFORM": "xcb"})
+                         "QT_QPA_PLATFORM": self.platform})
         if self.accessibility:
             self.env.update({"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_ACCESSIBILITY": "1"})
-        for var in ("WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"):
+        for var in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS",
+                    "AT_SPI_BUS_ADDRESS"):
             self.env.pop(var, None)
-        self._start_xvfb()
-        self._start_openbox()
+        self._start_display(runtime)
         self._start_buses()
         return self
+
+    def _start_display(self, runtime):
+        self._start_xvfb()
+        self._start_openbox()
 
     def _start_xvfb(self):
         # Xvfb picks a free display number itself and writes it once it accepts clients.
@@ -488,11 +494,12 @@ def rows_of(objects):
     return rows
 
 
-def run_cases(cases, program_ends=False, options=None):
+def run_cases(cases, program_ends=False, options=None, desktop_for=None):
     """A test script's command line, --program PATH --out DIR CASE and the script's own options
     (name: help): runs the case on a desktop of its own in a private namespace, with a screenshot
     and the program's output when it fails. Unless the cases end the program themselves, it must
-    still run at the end. Returns the exit code."""
+    still run at the end. desktop_for(case, workdir) makes the desktop where it is not Xvfb with
+    openbox. Returns the exit code."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--out", required=True)
@@ -506,7 +513,7 @@ def run_cases(cases, program_ends=False, options=None):
     workdir = tempfile.mkdtemp(prefix=f"zalvek-e2e-{args.case}-")
     token = secrets.token_hex(3)  # mount points of concurrent runs never meet
     mounts = Mounts(workdir)
-    desktop = Desktop(workdir)
+    desktop = desktop_for(args.case, workdir) if desktop_for else Desktop(workdir)
     started = time.monotonic()
     try:
         desktop.start()
@@ -519,12 +526,11 @@ def run_cases(cases, program_ends=False, options=None):
         return 0
     except Exception:
         traceback.print_exc()
-        if desktop.display:
-            try:
-                print("screenshot:", desktop.screenshot(os.path.join(args.out,
-                                                                     f"e2e-{args.case}-failed.png")))
-            except Exception:
-                pass
+        try:
+            print("screenshot:", desktop.screenshot(os.path.join(args.out,
+                                                                 f"e2e-{args.case}-failed.png")))
+        except Exception:
+            pass
         print("--- program output ---\n" + desktop.program_log())
         return 1
     finally:

@@ -89,6 +89,7 @@ TEST_F(LinuxDrivesTest, LettersKindsAndLabelsComeFromTheTableAndSysfs) {
   EXPECT_EQ(drives.getDriveType("C"), DriveKind::NoRootDir);
 
   // The label comes with the figures, as a pass asks them.
+  drives.beginPass();
   ASSERT_TRUE(drives.getDiskFreeSpace("Z:\\"));
   EXPECT_EQ(drives.getVolumeLabel("Z:\\"), "photos");
   EXPECT_EQ(drives.getDiskFreeSpace("G:\\"), std::nullopt);
@@ -105,6 +106,7 @@ TEST_F(LinuxDrivesTest, FreeSpaceIsThatOfTheFilesystemBehindTheLetter) {
   const auto expected =
       toClusterCounts({st.f_frsize, st.f_bsize, st.f_blocks, st.f_bfree, st.f_bavail});
   ASSERT_TRUE(expected);
+  drives.beginPass();
   const auto counts = drives.getDiskFreeSpace("E:\\");
   ASSERT_TRUE(counts);
   EXPECT_EQ(counts->sectorsPerCluster, expected->sectorsPerCluster);
@@ -120,6 +122,7 @@ TEST_F(LinuxDrivesTest, VolumeWhoseMountPointIsGoneIsAbsentButKeepsItsLetter) {
               "22 20 8:3 / /nonexistent/zalvek rw - ext4 /dev/sda3 rw\n");
   LinuxDrives drives(settings((files.path() / "mountinfo").string()));
   EXPECT_EQ(drives.mountPointOf('D'), "/nonexistent/zalvek");
+  drives.beginPass();
   EXPECT_EQ(drives.getDiskFreeSpace("D:\\"), std::nullopt);
   EXPECT_EQ(drives.getDriveType("D:\\"), DriveKind::Fixed);
 }
@@ -132,10 +135,12 @@ TEST_F(LinuxDrivesTest, PassAnswersEachLetterWithItsOwnVolume) {
   const std::string mountInfo = (files.path() / "mountinfo").string();
   LinuxDrives drives(settings(mountInfo));
   for (int pass = 0; pass < 3; ++pass) {
+    drives.beginPass();
     for (const char letter : {'C', 'D', 'E', 'F', 'Z'}) {
       SCOPED_TRACE(std::string{letter});
       // The same letter asked alone, by queries of its own.
       LinuxDrives alone(settings(mountInfo));
+      alone.beginPass();
       const auto expected = alone.getDiskFreeSpace(root(letter));
       const auto counts = drives.getDiskFreeSpace(root(letter));
       ASSERT_EQ(counts.has_value(), expected.has_value());
@@ -169,11 +174,13 @@ TEST_F(LinuxDrivesTest, LabelIsReadOncePerMount) {
   s.byLabelDir = byLabel.path().string();
   LinuxDrives drives(s);
   ASSERT_EQ(drives.mountPointOf('D'), dir("data"));
+  drives.beginPass();
   if (!drives.getDiskFreeSpace("D:\\")) GTEST_SKIP() << "the test's folder gives no figures";
   if (drives.getVolumeLabel("D:\\") != "OLD") GTEST_SKIP() << "the test's filesystem has a label";
 
   label("NEW");
   for (int pass = 0; pass < 2; ++pass) {
+    drives.beginPass();
     ASSERT_TRUE(drives.getDiskFreeSpace("C:\\"));
     ASSERT_TRUE(drives.getDiskFreeSpace("D:\\"));
     EXPECT_EQ(drives.getVolumeLabel("D:\\"), "OLD");
@@ -181,6 +188,7 @@ TEST_F(LinuxDrivesTest, LabelIsReadOncePerMount) {
   // Mounted again (a new mount id): read again.
   mountData(24);
   LinuxDrives again(s);
+  again.beginPass();
   ASSERT_TRUE(again.getDiskFreeSpace("D:\\"));
   EXPECT_EQ(again.getVolumeLabel("D:\\"), "NEW");
 }
@@ -208,6 +216,7 @@ TEST_F(LinuxDrivesTest, VolumeWhoseThreadCannotStartIsAbsentAndAskedAgainNextPas
   };
   LinuxDrives drives(s);
   EXPECT_GT(refused, 0);
+  drives.beginPass();
   for (char letter = 'C'; letter <= 'Z'; ++letter) {
     EXPECT_EQ(drives.getDiskFreeSpace(root(letter)), std::nullopt) << letter;
   }
@@ -218,12 +227,14 @@ TEST_F(LinuxDrivesTest, VolumeWhoseThreadCannotStartIsAbsentAndAskedAgainNextPas
   // and the pass after that the others too.
   refuse = "first";
   refused = 0;
+  drives.beginPass();
   EXPECT_EQ(drives.getDiskFreeSpace("C:\\"), std::nullopt);
   EXPECT_EQ(refused, 1);
   EXPECT_EQ(drives.workers(), 2);
   EXPECT_EQ(drives.mountPointOf('D'), dir("usb"));
   EXPECT_EQ(drives.mountPointOf('Z'), dir("share"));
   EXPECT_EQ(drives.mountPointOf('E'), "");
+  drives.beginPass();
   EXPECT_TRUE(drives.getDiskFreeSpace("C:\\"));
   EXPECT_EQ(drives.mountPointOf('E'), dir("data"));
   EXPECT_TRUE(drives.getDiskFreeSpace("E:\\"));

@@ -17,6 +17,7 @@
 #include <cstdio>
 
 #include "platform/qt/QtControlPeer.h"
+#include "tests/qt/EndWays.h"
 #include "tests/qt/QtFixture.h"
 #include "toolkit/Label.h"
 #include "toolkit/MenuItem.h"
@@ -142,20 +143,7 @@ TEST_F(QtCommands, MenuPauseAndResumeFollowTheCheckMark) {
 }
 
 TEST_F(QtCommands, EveryWayToEndRunsTheShutdownAndExitsWithZero) {
-  struct Way {
-    const char* name;
-    std::function<void(TForm1&)> end;
-  };
-  const Way ways[] = {
-      {"Quitter", [](TForm1& f) { f.Quitter1Click(nullptr); }},
-      {"close request", [](TForm1& f) { widgetOf<QWidget>(f)->close(); }},
-      {"SIGTERM", [](TForm1&) { ::raise(SIGTERM); }},
-      {"SIGINT", [](TForm1&) { ::raise(SIGINT); }},
-      {"SIGHUP", [](TForm1&) { ::raise(SIGHUP); }},
-      // What the session manager's end of session sends the application.
-      {"session end", [](TForm1&) { QCoreApplication::quit(); }},
-  };
-  for (const Way& way : ways) {
+  for (const EndWay& way : endWays) {
     SCOPED_TRACE(way.name);
     EXPECT_EXIT(
         {

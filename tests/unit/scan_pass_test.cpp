@@ -39,12 +39,12 @@ TEST_F(ScanPassTest, PresentRowTakesTheBarPositionOfTheUsedShare) {
     int position;
   };
   const Case cases[] = {
-      {1, 3, 67},                    // 33%
-      {2, 3, 34},                    // 66%: truncated, not rounded
-      {0, 100, 100},                 // full
-      {100, 100, 0},                 // empty
+      {1, 3, 67},                     // 33%
+      {2, 3, 34},                     // 66%: truncated, not rounded
+      {0, 100, 100},                  // full
+      {100, 100, 0},                  // empty
       {4294967294u, 4294967295u, 1},  // 99%
-      {150, 100, 0},                 // more free than total: position below 0 is held at 0
+      {150, 100, 0},                  // more free than total: position below 0 is held at 0
   };
   char letter = 'C';
   for (const Case& c : cases) p.disk(letter++, c.free, c.total);
@@ -97,10 +97,38 @@ TEST_F(ScanPassTest, EveryLetterFromCToZIsQueriedInOrderOncePerPass) {
   EXPECT_EQ(roots.back(), "Z:\\");
 }
 
+// The drive layer is told where a pass begins: once, before the pass's first question, also
+// after a pass that a fault ended early.
+TEST_F(ScanPassTest, EachPassBeginsOnceBeforeItsFirstQuestion) {
+  using Q = SimDrives::Query;
+  p.disk('C', 1, 2);
+  p.disk('D', 1, 2);
+  p.disk('E', 1, 2);
+  p.drives().drive('E').faultOnLabel = true;  // ends the pass at E:
+  pass();
+  p.drives().remove('E');
+  pass();
+  pass();
+  const auto& calls = p.drives().calls();
+  std::vector<std::size_t> begins;
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    if (calls[i].query == Q::BeginPass) begins.push_back(i);
+  }
+  ASSERT_EQ(begins.size(), 3u);
+  EXPECT_EQ(begins[0], 0u);
+  for (const std::size_t begin : begins) {
+    ASSERT_LT(begin + 1, calls.size());
+    EXPECT_EQ(calls[begin + 1], (SimDrives::Call{Q::FreeSpace, "C:\\"}));
+  }
+  // The first pass ended at E:, the second ran to Z:.
+  EXPECT_EQ(calls[begins[1] - 1], (SimDrives::Call{Q::Label, "E:\\"}));
+  EXPECT_EQ(calls[begins[2] - 1], (SimDrives::Call{Q::FreeSpace, "Z:\\"}));
+}
+
 TEST_F(ScanPassTest, ThresholdIsReadFromTheTrackBarAtEveryPass) {
   p.disk('C', 1, 2);
   p.start();
-  EXPECT_EQ(p.form->Threshold, 0);  // until the first pass or the first move
+  EXPECT_EQ(p.form->Threshold, 0);     // until the first pass or the first move
   p.form->TrackBar1->setPosition(42);  // the change handler does not run
   p.sim.advance(milliseconds(1));
   EXPECT_EQ(p.form->Threshold, 42);

@@ -156,9 +156,9 @@ TEST(Win32Drives, ALetterWithNoDriveIsAnsweredAsAbsentWithoutAThread) {
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(threadCount(), before + 1);
 
-  // The drive goes: so does its thread, once the map has been read again (it is kept a second).
+  // The drive goes: so does its thread, once the map has been read again at the next pass.
   mapped = 0;
-  Sleep(1100);
+  drives.beginPass();
   EXPECT_EQ(drives.getDriveType("C:\\"), DriveKind::NoRootDir);
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(threadCount(), before);

@@ -1,9 +1,13 @@
 // A stand-in for libcanberra that the bell tests load in its place: it records what it is asked
-// to play, and can be made slow, as a sound server that takes its time to answer.
+// to play, and can be made slow, as a sound server that takes its time to answer. Found by the
+// name libcanberra.so.0 (the end-to-end tests put it first on the library path), it also writes
+// each event's id as a line to the file $ZALVEK_FAKE_CANBERRA_LOG.
 #include <atomic>
 #include <chrono>
 #include <cstdarg>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -48,6 +52,12 @@ __attribute__((visibility("default"))) int ca_context_play(void* context, std::u
   {
     std::lock_guard lock(lastMutex);
     lastEvent = event;
+    if (const char* log = std::getenv("ZALVEK_FAKE_CANBERRA_LOG")) {
+      if (std::FILE* file = std::fopen(log, "a")) {
+        std::fprintf(file, "%s\n", event.c_str());
+        std::fclose(file);
+      }
+    }
   }
   ++plays;
   return 0;

@@ -44,7 +44,8 @@ TEST_F(DeadServerTest, ThreadsStuckInGoneServersAreBounded) {
   }
   LinuxDrives drives;
   const auto pass = [&] {
-    for (char letter = 'C'; letter <= 'Z'; ++letter) query(drives, letter);
+    drives.beginPass();
+    for (char letter = 'C'; letter <= 'Z'; ++letter) drives.getDiskFreeSpace(root(letter));
   };
   pass();
   const int before = threads();

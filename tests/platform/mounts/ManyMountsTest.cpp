@@ -34,6 +34,7 @@ Usage usageNow() {
 
 // The queries of one pass, as the scan asks them.
 void pass(LinuxDrives& drives) {
+  drives.beginPass();
   for (char letter = 'C'; letter <= 'Z'; ++letter) {
     const std::string root{letter, ':', '\\'};
     if (!drives.getDiskFreeSpace(root)) continue;

@@ -39,7 +39,9 @@ class MountTest : public ::testing::Test {
   // The lowest letter from D: with nothing behind it; '\0' when all are taken.
   static char lowestFreeLetter(LinuxDrives& drives);
   static std::string root(char letter) { return std::string{letter, ':', '\\'}; }
+  // A pass that asks one letter's free space.
   static std::optional<ClusterCounts> query(LinuxDrives& drives, char letter) {
+    drives.beginPass();
     return drives.getDiskFreeSpace(root(letter));
   }
   // Asks until the volume answers (a held or slow call has returned); false after the limit.

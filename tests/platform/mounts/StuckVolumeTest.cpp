@@ -36,7 +36,7 @@ TEST_F(StuckVolumeTest, StuckCallFailsAtTheDeadlineAndIsNotRepeatedUntilItReturn
   LinuxDrives drives;
   const char stuck = letterOf(drives, kMountPoint);
   ASSERT_NE(stuck, '\0');
-  EXPECT_EQ(drives.getDiskFreeSpace(root(stuck)),
+  EXPECT_EQ(query(drives, stuck),
             (ClusterCounts{8, 512, 500, 900}));  // used 400 plus available 500
   EXPECT_EQ(drives.getDriveType(root(stuck)), DriveKind::Fixed);
 
@@ -120,7 +120,9 @@ TEST_F(StuckVolumeTest, VolumeThatBlocksTheSharedReaderKeepsItAndTheOthersMoveOn
   ASSERT_EQ(drives.mountPointOf('F'), "/media");
   const auto pass = [&] {
     std::string present;
-    for (const char letter : {'C', 'D', 'E', 'F'}) present += query(drives, letter) ? letter : '-';
+    drives.beginPass();
+    for (const char letter : {'C', 'D', 'E', 'F'})
+      present += drives.getDiskFreeSpace(root(letter)) ? letter : '-';
     return present;
   };
   EXPECT_EQ(pass(), "CDEF");

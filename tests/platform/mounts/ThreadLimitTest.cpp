@@ -17,6 +17,7 @@ constexpr uid_t kNobody = 65534;
 
 int presentDrives(LinuxDrives& drives) {
   int present = 0;
+  drives.beginPass();
   for (char letter = 'C'; letter <= 'Z'; ++letter) {
     present += drives.getDiskFreeSpace(std::string{letter, ':', '\\'}).has_value();
   }

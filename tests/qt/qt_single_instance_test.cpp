@@ -1,4 +1,5 @@
-// The single-instance check where there is no session bus: a Unix socket in a scratch directory.
+// One program per user: its Unix socket in a scratch directory, and the file gone after every
+// clean end of the program.
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -20,7 +21,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/qt/QtSocketInstance.h"
+#include <QTimer>
+
+#include "platform/qt/QtSingleInstance.h"
+#include "tests/qt/EndWays.h"
 
 namespace zalvek::test {
 namespace {
@@ -55,11 +59,11 @@ void pumpFor(std::chrono::milliseconds duration) {
   }
 }
 
-class QtSocketInstanceTest : public testing::Test {
+class QtSingleInstanceTest : public testing::Test {
  protected:
-  std::unique_ptr<QtSocketInstance> start(int* requests = nullptr) {
-    auto instance = std::make_unique<QtSocketInstance>(path, patience);
-    if (requests != nullptr) instance->setOnRequest([requests] { ++*requests; });
+  std::unique_ptr<QtSingleInstance> start(int* requests = nullptr) {
+    auto instance = std::make_unique<QtSingleInstance>(path, patience);
+    if (requests != nullptr) instance->setOnActivate([requests] { ++*requests; });
     return instance;
   }
 
@@ -67,7 +71,7 @@ class QtSocketInstanceTest : public testing::Test {
   QString path = dir.filePath(QStringLiteral("org.zalvek.Test.socket"));
 };
 
-TEST_F(QtSocketInstanceTest, LaterStartsAreTakenByTheFirstOncePerRequest) {
+TEST_F(QtSingleInstanceTest, LaterStartsAreTakenByTheFirstOncePerRequest) {
   int requests = 0;
   auto first = start(&requests);
   ASSERT_TRUE(first->claim());
@@ -86,7 +90,23 @@ TEST_F(QtSocketInstanceTest, LaterStartsAreTakenByTheFirstOncePerRequest) {
   EXPECT_FALSE(start()->claim());
 }
 
-TEST_F(QtSocketInstanceTest, WhatACrashedProgramLeftIsReplaced) {
+TEST_F(QtSingleInstanceTest, TheFileRemovedIsOnlyTheOneThisProgramBound) {
+  auto first = start();
+  ASSERT_TRUE(first->claim());
+  first->removeSocketFile();
+  EXPECT_FALSE(QFileInfo::exists(path));
+
+  // Gone, the file sends later starts nowhere: the next one listens at the path, and neither the
+  // first's removal nor its end takes that one's file.
+  auto next = start();
+  ASSERT_TRUE(next->claim());
+  first->removeSocketFile();
+  first.reset();
+  EXPECT_TRUE(isSocket(path));
+  EXPECT_FALSE(start()->claim());
+}
+
+TEST_F(QtSingleInstanceTest, WhatACrashedProgramLeftIsReplaced) {
   struct Case {
     const char* left;
     std::function<void(const QString&)> leave;
@@ -112,7 +132,7 @@ TEST_F(QtSocketInstanceTest, WhatACrashedProgramLeftIsReplaced) {
   }
 }
 
-TEST_F(QtSocketInstanceTest, AProgramThatDoesNotAnswerHoldsNoLaterStartLong) {
+TEST_F(QtSingleInstanceTest, AProgramThatDoesNotAnswerHoldsNoLaterStartLong) {
   // Hung: it listens but never accepts nor reads. The request waits in its socket.
   const int hung = boundSocket(path);
   QElapsedTimer clock;
@@ -125,14 +145,14 @@ TEST_F(QtSocketInstanceTest, AProgramThatDoesNotAnswerHoldsNoLaterStartLong) {
   // A start hung while it holds the lock is passed by after the patience.
   QLockFile held(path + QStringLiteral(".lock"));
   ASSERT_TRUE(held.lock());
-  auto instance = std::make_unique<QtSocketInstance>(path, 300ms);
+  auto instance = std::make_unique<QtSingleInstance>(path, 300ms);
   clock.restart();
   EXPECT_TRUE(instance->claim());
   EXPECT_LT(clock.elapsed(), 300 + 1000);
   EXPECT_TRUE(isSocket(path));
 }
 
-TEST_F(QtSocketInstanceTest, OnlyTheWholeRequestActivates) {
+TEST_F(QtSingleInstanceTest, OnlyTheWholeRequestActivates) {
   int requests = 0;
   auto first = start(&requests);
   ASSERT_TRUE(first->claim());
@@ -172,7 +192,7 @@ TEST_F(QtSocketInstanceTest, OnlyTheWholeRequestActivates) {
   EXPECT_EQ(requests, 1);
 }
 
-TEST_F(QtSocketInstanceTest, APathTooLongForTheAddressRunsWithoutTheCheck) {
+TEST_F(QtSingleInstanceTest, APathTooLongForTheAddressRunsWithoutTheCheck) {
   // sun_path holds 108 bytes with the terminating zero: 107 of path fit, 108 do not.
   const QString base = dir.path() + QLatin1Char('/');
   struct Case {
@@ -183,15 +203,59 @@ TEST_F(QtSocketInstanceTest, APathTooLongForTheAddressRunsWithoutTheCheck) {
     SCOPED_TRACE(c.length);
     const QString longPath = base + QString(c.length - base.size(), QLatin1Char('s'));
     ASSERT_EQ(QFile::encodeName(longPath).size(), c.length);
-    QtSocketInstance first(longPath, patience);
+    QtSingleInstance first(longPath, patience);
     EXPECT_TRUE(first.claim());
     EXPECT_EQ(isSocket(longPath), c.listens);
     // Never one cut short: nothing appears at the first 107 bytes of the path.
     if (!c.listens) {
       EXPECT_FALSE(QFileInfo::exists(longPath.left(107)));
     }
-    QtSocketInstance later(longPath, patience);
+    QtSingleInstance later(longPath, patience);
     EXPECT_EQ(later.claim(), !c.listens);
+  }
+}
+
+TEST_F(QtSingleInstanceTest, NoRuntimeDirectoryRunsWithoutTheCheck) {
+  QtSingleInstance first{QString()};
+  EXPECT_TRUE(first.claim());
+  QtSingleInstance later{QString()};
+  EXPECT_TRUE(later.claim());
+}
+
+// The program's own window on the Qt backend, holding the socket as the program does. Each end
+// runs in a child process that runs the test binary anew: the parent's directory reaches it
+// through the environment.
+class QtSingleInstanceEnd : public QtFixture {
+ protected:
+  QtSingleInstanceEnd() {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    if (!qEnvironmentVariableIsSet(parentDir)) qputenv(parentDir, QFile::encodeName(dir.path()));
+    path = qEnvironmentVariable(parentDir) + QStringLiteral("/org.zalvek.Test.socket");
+  }
+  ~QtSingleInstanceEnd() override { qunsetenv(parentDir); }
+
+  static constexpr char parentDir[] = "ZALVEK_TEST_SOCKET_DIR";
+  QTemporaryDir dir;
+  QString path;
+};
+
+TEST_F(QtSingleInstanceEnd, EveryCleanEndTakesTheSocketFileAway) {
+  for (const EndWay& way : endWays) {
+    SCOPED_TRACE(way.name);
+    EXPECT_EXIT(
+        {
+          QtSingleInstance instance(path);
+          if (!instance.claim() || !isSocket(path)) std::_Exit(5);
+          backend.setAtExit([&instance] { instance.removeSocketFile(); });
+          auto* form = new TForm1(app);
+          QTimer::singleShot(0, [&] { way.end(*form); });
+          QTimer::singleShot(10000, [] { std::_Exit(3); });  // the test's own way out
+          app.run();
+          std::_Exit(4);  // the loop ended without the shutdown
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_FALSE(QFileInfo::exists(path));
+    ::unlink(QFile::encodeName(path).constData());
   }
 }
 
