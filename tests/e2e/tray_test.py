@@ -168,6 +168,18 @@ def check_icon_pixels(desktop, icons, icon, out):
         f"the bare panel")
 
 
+def laid_out_soon(desktop, seconds=3.0):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        try:
+            if c_rate(desktop) == "inconnu":
+                return True
+        except Exception:  # a read that lands in the middle of a pass is read again
+            pass
+        time.sleep(0.1)
+    return False
+
+
 def double_click_lays_out(desktop, icon):
     """A double click on the icon runs the layout: the rows read "inconnu" until the next pass.
     A pass may come between the click and the reading; then the click is tried again."""
@@ -176,7 +188,10 @@ def double_click_lays_out(desktop, icon):
         wait_for("a pass", lambda: RATE.match(c_rate(desktop)), timeout=PASS_WAIT)
         desktop.xdotool("mousemove", "--sync", str(x + w // 2), str(y + h // 2),
                         "click", "--repeat", "2", "--delay", "80", "1")
-        if c_rate(desktop) == "inconnu":
+        # The click reaches the program through the tray host and the X server; on a busy
+        # machine that takes longer than the accessibility bus's answer, so the rows are watched
+        # for a while (the layout's "inconnu" stays until the next pass, up to 5 s later).
+        if laid_out_soon(desktop):
             wait_for("the next pass", lambda: RATE.match(c_rate(desktop)), timeout=PASS_WAIT)
             return
     raise AssertionError("a double click on the icon never showed the rows laid out again")
