@@ -1,6 +1,7 @@
 #include "check/PluginReport.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "check/Selection.h"
 
@@ -134,10 +135,14 @@ PluginReport pluginReport(const PassReading& pass, const CheckOptions& options) 
     append(lines, name + " " + absentText, "\n");
   }
   if (state == PluginState::Ok) {
-    // All well: the drive closest to a level, the least free one (the first of equals).
+    // All well: the drive closest to a level, the least free one that may alert (a full CD-ROM
+    // says nothing), the first of equals.
+    const auto key = [](const DriveReading* d) {
+      return std::make_pair(d->kind == DriveKind::CdRom, d->freeRate);
+    };
     const auto least = std::min_element(
         chosen.drives.begin(), chosen.drives.end(),
-        [](const DriveReading* a, const DriveReading* b) { return a->freeRate < b->freeRate; });
+        [&](const DriveReading* a, const DriveReading* b) { return key(a) < key(b); });
     items = driveItem(**least);
   }
 
