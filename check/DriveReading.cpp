@@ -69,6 +69,7 @@ std::optional<DriveReading> readDrive(char letter, Measurement& m, DriveQueries&
 PassReading readPass(DriveQueries& drives, DriveDirectory& directory, std::string_view separator) {
   PassReading pass;
   Measurement m;
+  drives.beginPass();
   for (char letter = 'C'; letter <= 'Z'; ++letter) {
     if (auto d = readDrive(letter, m, drives, separator)) pass.drives.push_back(std::move(*d));
   }

@@ -18,6 +18,7 @@ namespace {
 // with blocks.
 class LinuxCheckDrives : public zalvek::DriveQueries, public zalvek::DriveDirectory {
  public:
+  void beginPass() override { drives_.beginPass(); }
   std::optional<zalvek::ClusterCounts> getDiskFreeSpace(std::string_view rootPath) override {
     auto counts = drives_.getDiskFreeSpace(rootPath);
     if (!counts && rootPath.size() >= 2 && rootPath[1] == ':') absent_.push_back(rootPath[0]);

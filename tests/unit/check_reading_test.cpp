@@ -114,13 +114,13 @@ TEST(CheckReading, FiguresMountPointsAndStuckVolumes) {
 }
 
 TEST(CheckReading, PassAsksTheLettersInTheWindowsOrder) {
-  // The drive layer tells a pass's start from the order of the letters: C: to Z:, each present
-  // drive's kind and label after its free space.
+  // The pass's start first, then C: to Z:, each present drive's kind and label after its free
+  // space.
   test::SimCheck c;
   c.disk('C', 1, 2, "/");
   c.disk('E', 1, 2, "/e");
   readPass(c.drives, c.directory, ",");
-  std::vector<SimDrives::Call> expected;
+  std::vector<SimDrives::Call> expected{{SimDrives::Query::BeginPass, ""}};
   for (char letter = 'C'; letter <= 'Z'; ++letter) {
     const std::string root = std::string{letter, ':', '\\'};
     expected.push_back({SimDrives::Query::FreeSpace, root});
