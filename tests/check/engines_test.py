@@ -37,19 +37,14 @@ import urllib.request
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+from e2e_session import skip, wait_for as session_wait_for  # noqa: E402
 from expected_rows import FIXED, RAMDISK, REMOTE, byte_counts, comment, free_rate  # noqa: E402
 
-SKIP = 77
 INSIDE = "ZALVEK_CHECK_ENGINES_INSIDE"
 MIB = 1024 * 1024
 CHECK_DISK = "/usr/lib/nagios/plugins/check_disk"
 SEP = "."  # the check runs in the C.UTF-8 locale
 WAIT = 30  # seconds, for any server or scrape; all is local
-
-
-def skip(reason):
-    print(f"SKIPPED: {reason}", flush=True)
-    sys.exit(SKIP)
 
 
 def step(what):
@@ -72,19 +67,9 @@ def enter_namespace(tools):
 
 
 def wait_for(what, check, timeout=WAIT, interval=0.2):
-    deadline = time.monotonic() + timeout
-    last_error = None
-    while True:
-        try:
-            result = check()
-            if result:
-                return result
-        except Exception as error:  # a server still starting
-            last_error = error
-        if time.monotonic() > deadline:
-            raise AssertionError(f"timed out after {timeout} s waiting for {what}"
-                                 + (f" (last error: {last_error})" if last_error else ""))
-        time.sleep(interval)
+    """Polls check() until it gives something true (a server may still be starting); fails
+    after timeout seconds."""
+    return session_wait_for(what, check, timeout, interval)
 
 
 def fill(path, mib, name="filler"):

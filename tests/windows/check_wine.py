@@ -20,19 +20,14 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 from expected_rows import FIXED, comment  # noqa: E402  the rules, written again
+from e2e_session import skip  # noqa: E402
 
-SKIP = 77
 INSIDE = "ZALVEK_CHECK_WINE_INSIDE"
 WINE_RUN = os.path.join(HERE, "wine-run")
 MIB = 1024 * 1024
 SEP = ","
 # letter, tmpfs size, MiB to fill, label (Wine reads it from .windows-label in the drive's root)
 DRIVES = [("D", "64m", 62, "DONNÉES"), ("E", "64m", 58, "")]
-
-
-def skip(reason):
-    print(f"SKIPPED: {reason}", flush=True)
-    sys.exit(SKIP)
 
 
 def step(what):
