@@ -15,6 +15,9 @@ whose server is stopped (SIGSTOP), so that it never answers.
               checks it, prometheus scrapes node_exporter every second, its HTTP API gives back
               the series with the mounts' figures, and an alert rule on zalvek_free_ratio fires
               once a memory volume is filled past it
+  icinga      an icinga2 daemon runs zalvek-check every second for three services (critical,
+              warning, a volume that never answers) and writes each result to a file: its states,
+              outputs and performance data are zalvek-check's own
 
 Servers listen on loopback ports found free; every wait is bounded and every server stopped.
 Usage: engines_test.py --check zalvek-check --share zalvek_network_share CASE
@@ -461,9 +464,124 @@ groups:
           summary: "{{ $labels.mountpoint }} : {{ $value | humanizePercentage }} libre"
 """
 
-CASES = {"plugin": case_plugin, "check_disk": case_check_disk, "prometheus": case_prometheus}
+# --- Icinga 2 ---
+
+ICINGA_CONFIG = """\
+include <itl>
+object CheckerComponent "checker" {{ }}
+// Each check result as a record: service, state, output (status line and long output, on lines
+// of their own), perfdata; a record begins with "@@".
+object PerfdataWriter "results" {{
+  service_perfdata_path = "{work}/results"
+  service_temp_path = "{work}/results.tmp"
+  host_perfdata_path = "{work}/hosts"
+  host_temp_path = "{work}/hosts.tmp"
+  service_format_template = "@@$service.name$\\t$service.state_id$\\t$service.output$\\t$service.perfdata$"
+  rotation_interval = 1s
+}}
+// The README's command definition.
+object CheckCommand "zalvek" {{
+  command = [ "{check}" ]
+  arguments = {{
+    "-w" = {{ value = "$zalvek_warning$"; repeat_key = true }}
+    "-c" = {{ value = "$zalvek_critical$"; repeat_key = true }}
+    "-d" = {{ value = "$zalvek_drives$"; repeat_key = true }}
+    "-x" = {{ value = "$zalvek_exclude_kinds$"; repeat_key = true }}
+    "--stuck-unknown" = {{ set_if = "$zalvek_stuck_unknown$" }}
+  }}
+}}
+object Host "local" {{ check_command = "dummy" }}
+template Service "every-second" {{
+  host_name = "local"
+  check_command = "zalvek"
+  check_interval = 1s
+  retry_interval = 1s
+}}
+object Service "low" {{
+  import "every-second"
+  vars.zalvek_drives = [ "{low}" ]
+}}
+object Service "mid" {{
+  import "every-second"
+  vars.zalvek_drives = [ "{mid}" ]
+  vars.zalvek_warning = [ "10%", "10M" ]
+  vars.zalvek_critical = [ "1%" ]
+}}
+object Service "dead" {{
+  import "every-second"
+  vars.zalvek_drives = [ "{dead}" ]
+  vars.zalvek_stuck_unknown = true
+}}
+"""
+
+
+def case_icinga(args, work):
+    volumes, servers = Volumes(work, args.share), Servers()
+    try:
+        low = volumes.tmpfs("low", "64m")
+        fill(low, 62)
+        mid = volumes.tmpfs("mid", "64m")
+        fill(mid, 58)
+        dead = volumes.share("dead", 25600, 12800, answering=False)
+        config = os.path.join(work, "icinga2.conf")
+        with open(config, "w") as f:
+            f.write(ICINGA_CONFIG.format(work=work, check=args.check, low=low, mid=mid,
+                                         dead=dead))
+        state = os.path.join(work, "icinga2")
+        for folder in ("data/icinga2", "log/icinga2", "cache/icinga2", "spool", "run/icinga2"):
+            os.makedirs(os.path.join(state, folder))
+        defines = {"RunAsUser": "root", "RunAsGroup": "root", "DataDir": f"{state}/data",
+                   "LogDir": f"{state}/log", "CacheDir": f"{state}/cache",
+                   "SpoolDir": f"{state}/spool", "InitRunDir": f"{state}/run",
+                   "PidPath": f"{state}/run/icinga2/icinga2.pid",
+                   "StatePath": f"{state}/data/icinga2.state",
+                   "ObjectsPath": f"{state}/cache/icinga2.debug",
+                   "VarsPath": f"{state}/cache/icinga2.vars",
+                   "ModAttrPath": f"{state}/data/modified-attributes.conf"}
+        step("icinga2 runs zalvek-check every second")
+        servers.start("icinga2", ["icinga2", "daemon", "-c", config]
+                      + [f"-D{k}={v}" for k, v in defines.items()], os.path.join(work, "icinga.log"))
+
+        def results():
+            found = {}
+            for name in sorted(os.listdir(work)):
+                if name.startswith("results."):
+                    text = open(os.path.join(work, name), encoding="utf-8").read()
+                    for record in text.split("@@"):
+                        parts = record.rstrip("\n").split("\t")
+                        if len(parts) == 4:
+                            found[parts[0]] = parts[1:]
+            return found if {"low", "mid", "dead"} <= set(found) else None
+
+        found = wait_for("a result of every service", results)
+        servers.stop()
+        for name, path, arguments in (("low", low, []),
+                                      ("mid", mid, ["-w", "10%", "-w", "10M", "-c", "1%"]),
+                                      ("dead", dead, ["--stuck-unknown"])):
+            code, out, _ = run_check(args.check, "-d", path, *arguments)
+            state_id, output, perfdata = found[name]
+            print(f"{name}: {state_id} {output!r} {perfdata!r}")
+            report = Report(out)
+            assert int(state_id) == code, (name, found[name], out)
+            # Icinga keeps the status line and the long output, and the performance data apart.
+            assert output.split("\n")[0].rstrip() == report.status, (name, output, out)
+            assert output.split("\n")[1:] == report.lines, (name, output, out)
+            assert perfdata.replace("'", "") == out.split("\n")[0].partition(" | ")[2].replace(
+                "'", ""), (name, perfdata, out)
+        assert [int(found[name][0]) for name in ("low", "mid", "dead")] == [2, 1, 3], found
+    except BaseException:
+        servers.logs()
+        raise
+    finally:
+        servers.stop()
+        volumes.close()
+
+
+CASES = {"plugin": case_plugin, "check_disk": case_check_disk, "prometheus": case_prometheus,
+         "icinga": case_icinga}
 TOOLS = {"plugin": [], "check_disk": [CHECK_DISK],
-         "prometheus": ["prometheus", "promtool", "prometheus-node-exporter"]}
+         "prometheus": ["prometheus", "promtool", "prometheus-node-exporter"],
+         "icinga": ["icinga2"]}
 
 
 def main():
