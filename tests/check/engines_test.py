@@ -227,11 +227,13 @@ def case_plugin(args, work):
              f"WARNING - {letter[low]}: 3%libre ({low}), {letter[mid]}: 9%libre ({mid})"),
             ([low, mid], ["-c", "4M"], 2, f"CRITICAL - {letter[low]}: 3%libre ({low})"),
             ([low, mid], ["-c", "2MiB"], 0, f"OK - {letter[low]}: 3%libre ({low})"),
-            ([low, mid], ["-c", "10%", "-c", "3M"], 2, f"CRITICAL - {letter[low]}: 3%libre ({low})"),
+            ([low, mid], ["-c", "10%", "-c", "3M"], 2,
+             f"CRITICAL - {letter[low]}: 3%libre ({low})"),
             ([low, mid], ["-c", "10%", "-c", "1M"], 0, f"OK - {letter[low]}: 3%libre ({low})"),
             ([ext4], ["-c", f"{ext4_free + 1}"], 2, f"CRITICAL - {letter[ext4]}: "),
             ([ext4], ["-c", f"{ext4_free}"], 0, f"OK - {letter[ext4]}: "),
-            ([letter[low], share], ["-x", "ramdisk"], 0, f"OK - {letter[share]}: 50%libre ({share})"),
+            ([letter[low], share], ["-x", "ramdisk"], 0,
+             f"OK - {letter[share]}: 50%libre ({share})"),
             ([share, "/media/zc-none"], [], 3, "UNKNOWN - /media/zc-none ...absent..."),
             ([low], ["-w", "1X"], 3, "UNKNOWN - seuil « 1X » invalide"),
         ]
@@ -476,7 +478,7 @@ object PerfdataWriter "results" {{
   service_temp_path = "{work}/results.tmp"
   host_perfdata_path = "{work}/hosts"
   host_temp_path = "{work}/hosts.tmp"
-  service_format_template = "@@$service.name$\\t$service.state_id$\\t$service.output$\\t$service.perfdata$"
+  service_format_template = "{template}"
   rotation_interval = 1s
 }}
 // The README's command definition.
@@ -515,6 +517,9 @@ object Service "dead" {{
 """
 
 
+RESULT_TEMPLATE = r"@@$service.name$\t$service.state_id$\t$service.output$\t$service.perfdata$"
+
+
 def case_icinga(args, work):
     volumes, servers = Volumes(work, args.share), Servers()
     try:
@@ -526,7 +531,7 @@ def case_icinga(args, work):
         config = os.path.join(work, "icinga2.conf")
         with open(config, "w") as f:
             f.write(ICINGA_CONFIG.format(work=work, check=args.check, low=low, mid=mid,
-                                         dead=dead))
+                                         dead=dead, template=RESULT_TEMPLATE))
         state = os.path.join(work, "icinga2")
         for folder in ("data/icinga2", "log/icinga2", "cache/icinga2", "spool", "run/icinga2"):
             os.makedirs(os.path.join(state, folder))
@@ -540,7 +545,8 @@ def case_icinga(args, work):
                    "ModAttrPath": f"{state}/data/modified-attributes.conf"}
         step("icinga2 runs zalvek-check every second")
         servers.start("icinga2", ["icinga2", "daemon", "-c", config]
-                      + [f"-D{k}={v}" for k, v in defines.items()], os.path.join(work, "icinga.log"))
+                      + [f"-D{k}={v}" for k, v in defines.items()],
+                      os.path.join(work, "icinga.log"))
 
         def results():
             found = {}
