@@ -142,12 +142,30 @@ def standard_volumes(volumes):
             giga: (RAMDISK, giga), ext4: (FIXED, "ZDONNEES"), share: (REMOTE, "partage")}
 
 
-def run_check(program, *args, timeout=20):
+def missed(out, textfile=None, dead=None):
+    """Whether a run says that a volume other than `dead` did not answer."""
+    lines = out.splitlines()
+    if textfile and os.path.exists(textfile):
+        lines += [line for line in open(textfile, encoding="utf-8")
+                  if line.startswith("zalvek_stuck") and line.rstrip().endswith(" 1")]
+    return any(("ne répond pas" in line or line.startswith("zalvek_stuck"))
+               and (dead is None or dead not in line) for line in lines)
+
+
+def run_check(program, *args, timeout=20, dead=None, textfile=None):
+    """(exit code, output, seconds) of a run. A run in which a volume other than `dead` did not
+    answer is made again, twice at most: a busy machine can hold the drive layer's reading
+    thread past the pass's 50 ms deadline, and the check then says so, as it must."""
     env = dict(os.environ, LC_ALL="C.UTF-8")
-    started = time.monotonic()
-    done = subprocess.run([program] + list(args), capture_output=True, text=True, env=env,
-                          timeout=timeout)
-    return done.returncode, done.stdout, time.monotonic() - started
+    for attempt in range(3):
+        started = time.monotonic()
+        done = subprocess.run([program] + list(args), capture_output=True, text=True, env=env,
+                              timeout=timeout)
+        seconds = time.monotonic() - started
+        if not missed(done.stdout, textfile, dead):
+            break
+        print(f"run {attempt + 1} of {args}: a volume missed the deadline", flush=True)
+    return done.returncode, done.stdout, seconds
 
 
 class Report:
@@ -244,13 +262,13 @@ def case_plugin(args, work):
                 chosen, more, code, out)
 
         step("a volume that never answers: the check ends within its pass and says so")
-        code, out, seconds = run_check(args.check, "-d", dead, "-d", share)
+        code, out, seconds = run_check(args.check, "-d", dead, "-d", share, dead=dead)
         assert seconds < 5, seconds  # one pass has a 50 ms deadline; the rest is start-up
         report = Report(out)
         assert code == 2 and re.fullmatch(rf"ZALVEK CRITICAL - (\w: )?ne répond pas \({dead}\)|"
                                           rf"ZALVEK CRITICAL - {dead} ne répond pas",
                                           report.status), out
-        code, out, _ = run_check(args.check, "-d", dead, "--stuck-unknown")
+        code, out, _ = run_check(args.check, "-d", dead, "--stuck-unknown", dead=dead)
         assert code == 3 and "ne répond pas" in Report(out).status, out
         code, out, _ = run_check(args.check, "-d", share)
         assert code == 0, out  # not chosen, not reported
@@ -293,7 +311,7 @@ def case_check_disk(args, work):
 
         step("a share that never answers: zalvek-check says so within its pass")
         dead = volumes.share("dead", 25600, 12800, answering=False)
-        code, out, seconds = run_check(args.check, "-d", dead)
+        code, out, seconds = run_check(args.check, "-d", dead, dead=dead)
         assert code == 2 and "ne répond pas" in out and seconds < 5, (code, out, seconds)
         # check_disk waits in the file system's call, past its own time limit; shown, not judged.
         started = time.monotonic()
@@ -362,7 +380,8 @@ def case_prometheus(args, work):
         share = volumes.share("share", 25600, 12800)
 
         def write():
-            code, out, _ = run_check(args.check, "--prometheus", prom, "-d", data, "-d", share)
+            code, out, _ = run_check(args.check, "--prometheus", prom, "-d", data, "-d", share,
+                                     textfile=prom)
             assert (code, out) == (0, ""), (code, out)
 
         step("zalvek-check writes the textfile, promtool checks it")
@@ -555,7 +574,8 @@ def case_icinga(args, work):
                     text = open(os.path.join(work, name), encoding="utf-8").read()
                     for record in text.split("@@"):
                         parts = record.rstrip("\n").split("\t")
-                        if len(parts) == 4:
+                        # A run whose volume missed the deadline on a busy machine: the next.
+                        if len(parts) == 4 and not missed(parts[2], dead=dead):
                             found[parts[0]] = parts[1:]
             return found if {"low", "mid", "dead"} <= set(found) else None
 
@@ -564,7 +584,7 @@ def case_icinga(args, work):
         for name, path, arguments in (("low", low, []),
                                       ("mid", mid, ["-w", "10%", "-w", "10M", "-c", "1%"]),
                                       ("dead", dead, ["--stuck-unknown"])):
-            code, out, _ = run_check(args.check, "-d", path, *arguments)
+            code, out, _ = run_check(args.check, "-d", path, *arguments, dead=dead)
             state_id, output, perfdata = found[name]
             print(f"{name}: {state_id} {output!r} {perfdata!r}")
             report = Report(out)

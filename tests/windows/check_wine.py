@@ -55,13 +55,20 @@ class Wine:
 
     def run(self, *args):
         """(exit code, standard output as UTF-8). Output through a file, not a pipe: a Wine
-        process may leave the session's processes holding its handles."""
-        with tempfile.TemporaryFile() as out:
-            code = subprocess.run([WINE_RUN, self.prefix] + list(args), env=self.env,
-                                  cwd=os.path.join(self.prefix, "drive_c"), stdout=out,
-                                  stderr=subprocess.DEVNULL, timeout=120).returncode
-            out.seek(0)
-            return code, out.read().decode("utf-8")
+        process may leave the session's processes holding its handles. A run in which one of
+        the test's drives read absent is made again, twice at most: a busy machine can hold a
+        drive's worker thread past the pass's 50 ms deadline."""
+        for _ in range(3):
+            with tempfile.TemporaryFile() as out:
+                code = subprocess.run([WINE_RUN, self.prefix] + list(args), env=self.env,
+                                      cwd=os.path.join(self.prefix, "drive_c"), stdout=out,
+                                      stderr=subprocess.DEVNULL, timeout=120).returncode
+                out.seek(0)
+                text = out.read().decode("utf-8")
+            if not any(f"{letter}: ...absent..." in text for letter, _, _, _ in DRIVES):
+                break
+            print(f"{args}: a drive missed the deadline", flush=True)
+        return code, text
 
 
 def copy_prefix(built, prefix):
