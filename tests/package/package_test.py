@@ -36,10 +36,15 @@ ICON_SIZES = [16, 24, 32, 48, 64, 128, 256]
 PASS_WAIT = 60  # seconds; a loaded CI machine may be slow to start the program
 # The manual pages, by the user's locale, and the words each one must hold.
 MAN_PAGES = {
-    "C.UTF-8": ("usr/share/man/man1/zalvek.1.gz",
-          ["NAME", "OPTIONS", "EXIT STATUS", "usage", "status 2"]),
-    "fr_FR.UTF-8": ("usr/share/man/fr/man1/zalvek.1.gz",
-           ["NOM", "OPTIONS", "CODE DE RETOUR", "mode d'emploi", "code 2"]),
+    ("zalvek", "C.UTF-8"): ("usr/share/man/man1/zalvek.1.gz",
+                            ["NAME", "OPTIONS", "EXIT STATUS", "usage", "status 2"]),
+    ("zalvek", "fr_FR.UTF-8"): ("usr/share/man/fr/man1/zalvek.1.gz",
+                                ["NOM", "OPTIONS", "CODE DE RETOUR", "mode d'emploi", "code 2"]),
+    ("zalvek-check", "C.UTF-8"): ("usr/share/man/man1/zalvek-check.1.gz",
+                                  ["NAME", "OPTIONS", "EXIT STATUS", "--warning", "--prometheus"]),
+    ("zalvek-check", "fr_FR.UTF-8"): ("usr/share/man/fr/man1/zalvek-check.1.gz",
+                                      ["NOM", "OPTIONS", "CODE DE RETOUR", "--warning",
+                                       "--prometheus"]),
 }
 
 
@@ -160,6 +165,11 @@ def check_files(deb, root):
         "/usr/share/icons/hicolor/scalable/apps/zalvek.svg": "-rw-r--r--",
         "/usr/share/man/man1/zalvek.1.gz": "-rw-r--r--",
         "/usr/share/man/fr/man1/zalvek.1.gz": "-rw-r--r--",
+        "/usr/bin/zalvek-check": "-rwxr-xr-x",
+        "/usr/share/man/man1/zalvek-check.1.gz": "-rw-r--r--",
+        "/usr/share/man/fr/man1/zalvek-check.1.gz": "-rw-r--r--",
+        "/lib/systemd/system/zalvek-check.service": "-rw-r--r--",
+        "/lib/systemd/system/zalvek-check.timer": "-rw-r--r--",
         "/usr/share/doc/zalvek/copyright": "-rw-r--r--",
         "/usr/share/doc/zalvek/changelog.gz": "-rw-r--r--",
     }
@@ -222,8 +232,8 @@ def check_manual_pages(root, workdir, version):
     locales = os.path.join(workdir, "locales")
     os.makedirs(locales)
     run("localedef", "-i", "fr_FR", "-f", "UTF-8", os.path.join(locales, "fr_FR.UTF-8"))
-    for locale, (page, words) in MAN_PAGES.items():
-        found = run("man", "--where", "zalvek", env=dict(
+    for (program, locale), (page, words) in MAN_PAGES.items():
+        found = run("man", "--where", program, env=dict(
             os.environ, MANPATH=os.path.join(root, "usr/share/man"), LOCPATH=locales,
             LANG=locale, LC_ALL=locale, LANGUAGE="")).strip()
         assert found == os.path.join(root, page), f"{locale}: man finds {found}, not {page}"
@@ -255,6 +265,15 @@ def check_autostart(root, workdir):
         assert mark in listing, f"with PATH={path}, expected {mark!r}:\n{listing}"
 
 
+def check_check_units(root):
+    """zalvek-check's timer writes node_exporter's textfile with the packaged program."""
+    service = open(os.path.join(root, "lib/systemd/system/zalvek-check.service")).read()
+    assert ("ExecStart=/usr/bin/zalvek-check --prometheus "
+            "/var/lib/prometheus/node-exporter/zalvek.prom\n") in service, service
+    timer = open(os.path.join(root, "lib/systemd/system/zalvek-check.timer")).read()
+    assert "OnUnitActiveSec=1min\n" in timer, timer
+
+
 def check_lintian(deb):
     # Errors and warnings fail; notes are printed for the reader.
     result = subprocess.run(["lintian", "--fail-on", "error,warning", "--display-info", deb],
@@ -278,6 +297,7 @@ def case_contents(args):
         check_metainfo(root, args.version)
         check_documents(root, args.source, args.version)
         check_manual_pages(root, workdir, args.version)
+        check_check_units(root)
         check_autostart(root, workdir)
         check_lintian(deb)
     finally:

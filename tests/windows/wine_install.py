@@ -2,9 +2,10 @@
 
   build    makes zalvek-VERSION-winNN-setup.exe and zalvek-VERSION-winNN.zip in --out with CPack
            (the fixture of the other cases)
-  zip      the zip holds the program and its licence in one folder; the program is a GUI program
-           of the build's machine, with the version information and the icon Explorer's
-           properties show (read through the shell's own calls under Wine); so has the installer
+  zip      the zip holds the program, zalvek-check and the licence in one folder; the program is
+           a GUI program of the build's machine, zalvek-check a console program, each with the
+           version information and the icon Explorer's properties show (read through the
+           shell's own calls under Wine); so has the installer
   install  in a copy of the build's Wine prefix, on Xvfb with openbox and an XEmbed tray host:
            for each case of CASES a silent install puts the program, its Start menu shortcut, its
            uninstall entry and the chosen start at logon (Startup folder or Run key, per user or
@@ -116,7 +117,8 @@ def case_zip(args):
     with zipfile.ZipFile(archive) as z:
         names = sorted(z.namelist())
         folder = os.path.basename(archive)[:-len(".zip")]
-        assert names == [f"{folder}/LICENSE.txt", f"{folder}/zalvek.exe"], names
+        assert names == [f"{folder}/LICENSE.txt", f"{folder}/zalvek-check.exe",
+                         f"{folder}/zalvek.exe"], names
         with open(os.path.join(SOURCE, "LICENSE"), "rb") as f:
             assert z.read(f"{folder}/LICENSE.txt") == f.read()
         work = tempfile.mkdtemp(prefix="zip-", dir=args.out)
@@ -126,10 +128,15 @@ def case_zip(args):
             built = pe_header(os.path.join(args.build_dir, "app", "zalvek.exe"))
             assert pe_header(program) == built, (pe_header(program), built)
             assert built[1] == 2, "not a GUI program"  # IMAGE_SUBSYSTEM_WINDOWS_GUI
+            check = os.path.join(work, folder, "zalvek-check.exe")
+            built = pe_header(os.path.join(args.build_dir, "app", "zalvek-check.exe"))
+            assert pe_header(check) == built, (pe_header(check), built)
+            assert built[1] == 3, "not a console program"  # IMAGE_SUBSYSTEM_WINDOWS_CUI
             if not os.path.isdir(args.prefix):
                 skip(f"no Wine prefix at {args.prefix} (the wine.prefix test makes it)")
             installer, _ = packages(args.out)
             for path, description in [(program, "Zalvek, moniteur d'espace disque"),
+                                      (check, "Zalvek, espace disque libre pour la supervision"),
                                       (installer, "Installation de Zalvek")]:
                 info = probe_file(args, path)
                 print(os.path.basename(path), info)
@@ -250,7 +257,7 @@ def install_case(wine, prefix, desktop, folders, args, case):
     assert code == 0, f"the installer ended with {code}"
 
     assert sorted(os.listdir(prefix.unix(instdir))) == ["LICENSE.txt", "Uninstall.exe",
-                                                        "zalvek.exe"], instdir
+                                                        "zalvek-check.exe", "zalvek.exe"], instdir
     assert prefix.shortcut_target(where["menu"]) == exe
     other = places(folders, not machine)
     assert not prefix.exists(other["menu"]) and not prefix.exists(other["instdir"])
