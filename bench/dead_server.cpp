@@ -93,9 +93,8 @@ int main(int argc, char** argv) {
       nextRemount += std::chrono::seconds(remountSeconds);
       const double at = std::chrono::duration<double>(Clock::now() - start).count();
       if (afterFirst == 0) afterFirst = threads();
-      std::printf("t=%.0fs remounts=%zu threads=%d strays=%d workers=%d longest_pass_ms=%.1f\n", at,
-                  servers.size() - 1, threads(), drives->strayThreads(), drives->workers(),
-                  longest);
+      std::printf("t=%.0fs remounts=%zu threads=%d readers=%d longest_pass_ms=%.1f\n", at,
+                  servers.size() - 1, threads(), drives->threads(), longest);
       std::fflush(stdout);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(passMs));

@@ -29,6 +29,16 @@ struct ClusterCounts {
   friend bool operator==(const ClusterCounts&, const ClusterCounts&) = default;
 };
 
+// The letter a root path begins with, in upper case ('C' for "C:\" and for "c:\"); nullopt when
+// it does not begin with a letter and a colon.
+inline std::optional<char> driveLetterOf(std::string_view rootPath) {
+  if (rootPath.size() < 2 || rootPath[1] != ':') return std::nullopt;
+  char letter = rootPath[0];
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  if (letter < 'A' || letter > 'Z') return std::nullopt;
+  return letter;
+}
+
 // The three questions the scan asks about a drive letter. The root path is the letter followed
 // by ":\" (for example "C:\"). Calls come from the user-interface thread.
 //

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace zalvek {
@@ -67,7 +68,7 @@ class ReadScheduler {
                                      [](const auto& e) { return e.second.asked.has_value(); });
 
     std::vector<Key> reads;
-    std::vector<const Volume*> waiting;
+    std::vector<std::pair<Entry*, const Key*>> waiting;
     for (const Volume& volume : volumes) {
       Entry& entry = entries_[volume.key];
       if (entry.asked) continue;
@@ -75,15 +76,15 @@ class ReadScheduler {
         ask(volume.key, entry, reads);
       } else if (entry.standing != Standing::Counted &&
                  (entry.standing != Standing::New || stuck < kMaxStuck)) {
-        waiting.push_back(&volume);
+        waiting.emplace_back(&entry, &volume.key);
       }
     }
     // Never asked first, in the given order; then the longest waiting.
-    std::stable_sort(waiting.begin(), waiting.end(), [&](const Volume* a, const Volume* b) {
-      return entries_[a->key].lastAsked < entries_[b->key].lastAsked;
+    std::stable_sort(waiting.begin(), waiting.end(), [](const auto& a, const auto& b) {
+      return a.first->lastAsked < b.first->lastAsked;
     });
     const auto places = std::min<std::size_t>(waiting.size(), std::max(freeLetters, 0));
-    for (std::size_t i = 0; i < places; ++i) ask(waiting[i]->key, entries_[waiting[i]->key], reads);
+    for (std::size_t i = 0; i < places; ++i) ask(*waiting[i].second, *waiting[i].first, reads);
     return reads;
   }
 

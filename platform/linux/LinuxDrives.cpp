@@ -1,347 +1,183 @@
 #include "platform/linux/LinuxDrives.h"
 
 #include <algorithm>
-#include <cctype>
-#include <set>
 #include <tuple>
-#include <unordered_set>
 #include <utility>
-#include <vector>
 
+#include "platform/linux/BlockDevice.h"
 #include "platform/linux/ClusterCounts.h"
-#include "platform/linux/HangFreeMounts.h"
 #include "platform/linux/MountFilter.h"
 #include "platform/linux/MountInfo.h"
+#include "platform/linux/VolumeKind.h"
 
 namespace zalvek {
 
-namespace {
-
-using Standing = MountedVolume::Standing;
-
-// A deadline already passed: take what came in, wait for nothing.
-constexpr MountedVolume::Clock::time_point kNoWait{};
-
-std::optional<char> driveLetter(std::string_view rootPath) {
-  if (rootPath.size() < 2 || rootPath[1] != ':') return std::nullopt;
-  const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(rootPath[0])));
-  if (letter < 'A' || letter > 'Z') return std::nullopt;
-  return letter;
-}
-
-// The order in which waiting volumes are asked: "/" (which has C: to itself), then volumes never
-// asked in the order their letters would be given, then those left out for having no blocks,
-// longest waiting first.
-bool askedBefore(const MountedVolume* a, const MountedVolume* b) {
-  const auto key = [](const MountedVolume* v) {
-    const bool isNew = v->standing() == Standing::New;
-    return std::make_tuple(v->mount().mountPoint != "/", !isNew, isNew ? 0 : v->askedAt, v->kind(),
-                           std::cref(v->mount().mountPoint));
-  };
-  return key(a) < key(b);
-}
-
-}  // namespace
-
 LinuxDrives::LinuxDrives() : LinuxDrives(Settings{}) {}
 
-// Asks the volumes at once and waits for none: the first pass takes their answers in.
 LinuxDrives::LinuxDrives(Settings settings)
-    : settings_(std::move(settings)), table_(settings_.mountInfoPath) {
-  if (!settings_.startWorker) settings_.startWorker = [] { return VolumeWorker::create(); };
-  if (!settings_.startReader) settings_.startReader = [] { return BatchReader::create(); };
+    : settings_(std::move(settings)),
+      table_(settings_.mountInfoPath),
+      schedule_(settings_.deadline),
+      pool_(Schedule::kMaxThreads, settings_.mayStartThread,
+            settings_.reader ? settings_.reader : ReadPool::Reader(&readVolume)) {
   reloadTable();
-  askNow();
 }
 
-LinuxDrives::~LinuxDrives() = default;
-
-// The table is checked once a pass (a system call each time): a mount made during the pass's
-// millisecond shows at the next pass.
 void LinuxDrives::beginPass() {
-  const auto start = Clock::now();
+  const auto start = std::chrono::steady_clock::now();
+  takeIn(pool_.takeDone());  // reads that returned since the last pass
+  // A system call each time: a mount made during the pass's millisecond shows at the next pass.
   if (table_.changed()) reloadTable();
-  startPass(start);
+
+  // Those with a letter, "/" always among them, then the others in the order their letters
+  // would be given.
+  std::vector<Schedule::Volume> order;
+  std::vector<std::pair<const Volume*, std::uint64_t>> others;
+  for (const auto& [id, volume] : volumes_) {
+    if (volume.mount.mountPoint == "/" || letters_.letterOf(volume.mount.mountPoint)) {
+      order.push_back({id, true});
+    } else {
+      others.emplace_back(&volume, id);
+    }
+  }
+  std::sort(others.begin(), others.end(), [](const auto& a, const auto& b) {
+    return std::tie(a.first->kind, a.first->mount.mountPoint) <
+           std::tie(b.first->kind, b.first->mount.mountPoint);
+  });
+  for (const auto& [volume, id] : others) order.push_back({id, false});
+
+  std::vector<ReadPool::Read> reads;
+  for (const std::uint64_t id : schedule_.beginPass(start, order, letters_.freeLetters())) {
+    reads.push_back({id, addressOf(volumes_.at(id))});
+  }
+  if (!reads.empty()) {
+    pool_.post(std::move(reads));
+    pool_.waitUntil(schedule_.waitUntil());
+    takeIn(pool_.takeDone());
+    for (const std::uint64_t id : pool_.takeBackQueued()) schedule_.withdrawn(id);
+  }
+  schedule_.endWait();
+  giveLetters();
 }
 
 std::optional<ClusterCounts> LinuxDrives::getDiskFreeSpace(std::string_view rootPath) {
-  const std::optional<char> letter = driveLetter(rootPath);
-  if (!letter) return std::nullopt;
-  MountedVolume* volume = volumeAt(*letter);
-  if (volume == nullptr) return std::nullopt;
-  volume->collect(kNoWait);  // an answer that came in since, without waiting
-  // A volume that took its letter during the pass was not visited with the others.
-  if (volume->visitedInPass != passes_ && volume->standing() != Standing::Empty) {
-    visitLate(*volume);
-  }
-  if (volume->standing() == Standing::Empty) {
-    volume->hide();
-    updateLetters();
-    releaseUnneededWorkers();
-    return std::nullopt;
-  }
-  const std::optional<VolumeReading>& reading = volume->show();
-  if (!reading || !reading->space) return std::nullopt;
+  const std::optional<char> letter = driveLetterOf(rootPath);
+  if (!letter || idAt(*letter) == 0) return std::nullopt;
+  const VolumeReading* reading = schedule_.shown(idAt(*letter));
+  if (reading == nullptr || !reading->space) return std::nullopt;
   return toClusterCounts(*reading->space);
 }
 
 DriveKind LinuxDrives::getDriveType(std::string_view rootPath) {
-  const MountedVolume* volume = volumeAt(rootPath);
-  return volume != nullptr ? volume->kind() : DriveKind::NoRootDir;
+  const Volume* volume = volumeAt(rootPath);
+  return volume != nullptr ? volume->kind : DriveKind::NoRootDir;
 }
 
 std::string LinuxDrives::getVolumeLabel(std::string_view rootPath) {
-  const MountedVolume* volume = volumeAt(rootPath);
-  if (volume == nullptr || !volume->shown()) return {};
-  return volume->shown()->label;
+  const std::optional<char> letter = driveLetterOf(rootPath);
+  if (!letter || idAt(*letter) == 0) return {};
+  const VolumeReading* reading = schedule_.shown(idAt(*letter));
+  return reading != nullptr ? reading->label : std::string();
 }
 
-std::string LinuxDrives::mountPointOf(char letter) {
-  if (table_.changed()) {
-    reloadTable();
-    unsettled_ = true;
-  }
-  if (unsettled_) settle(Clock::now() + settings_.deadline);
+std::string LinuxDrives::mountPointOf(char letter) const {
   const std::string* mountPoint = letters_.at(letter);
   return mountPoint != nullptr ? *mountPoint : std::string();
 }
 
-int LinuxDrives::workers() const {
-  return static_cast<int>(std::count_if(volumes_.begin(), volumes_.end(), [](const auto& entry) {
-    return entry.second->hasWorker();
-  }));
+std::vector<LinuxDrives::StuckVolume> LinuxDrives::stuckVolumes() const {
+  std::vector<StuckVolume> stuck;
+  for (const std::uint64_t id : schedule_.stuck()) {
+    const std::string& mountPoint = volumes_.at(id).mount.mountPoint;
+    stuck.push_back({mountPoint, letters_.letterOf(mountPoint).value_or('\0')});
+  }
+  return stuck;
 }
 
+// A mount that stays (same mount point, same mount id) keeps what was learnt of it; one mounted
+// again is a new volume.
 void LinuxDrives::reloadTable() {
   const std::optional<std::string> text = table_.read();
   if (!text) return;  // keep what was known rather than drop every volume
+  std::map<std::string, std::uint64_t> known;
+  for (const auto& [id, volume] : volumes_) known.emplace(volume.mount.mountPoint, id);
 
-  const std::vector<MountEntry> table = parseMountInfo(*text);
-  const std::unordered_set<std::string> hangFree = hangFreeMountPoints(table);
-  std::map<std::string, std::unique_ptr<MountedVolume>> current;
-  for (MountEntry& entry : selectVolumes(table)) {
-    const bool cannotHang = hangFree.contains(entry.mountPoint);
-    const auto known = volumes_.find(entry.mountPoint);
-    if (known != volumes_.end() && known->second->mount().mountId == entry.mountId) {
-      known->second->setHangFree(cannotHang);
-      current.insert(volumes_.extract(known));
+  std::map<std::uint64_t, Volume> current;
+  for (MountEntry& entry : selectVolumes(parseMountInfo(*text))) {
+    const auto found = known.find(entry.mountPoint);
+    if (found != known.end() && volumes_.at(found->second).mount.mountId == entry.mountId) {
+      current.insert(volumes_.extract(found->second));
       continue;
     }
-    std::string mountPoint = entry.mountPoint;
-    auto volume = std::make_unique<MountedVolume>(std::move(entry), settings_.sysfsRoot,
-                                                  settings_.byLabelDir);
-    volume->setHangFree(cannotHang);
-    current.emplace(std::move(mountPoint), std::move(volume));
-  }
-  // What is left has been unmounted: an idle worker is joined, a stuck one kept count of.
-  for (auto& [mountPoint, volume] : volumes_) {
-    if (std::unique_ptr<VolumeThread> stuck = volume->takeStuckWorker()) {
-      strays_.push_back(std::move(stuck));
-    }
+    Volume volume;
+    volume.device = realDeviceOf(entry);
+    volume.lookUpDevice = needsDeviceLookup(entry);
+    volume.kindRead = !volume.device && !volume.lookUpDevice;
+    volume.kind = volumeKind(entry, false);
+    volume.mount = std::move(entry);
+    current.emplace(++lastId_, std::move(volume));
   }
   volumes_ = std::move(current);
-  updateLetters();
+  giveLetters();
 }
 
-// One hand-off for the whole pass: the lettered volumes' visits and the waiting volumes' asks
-// start together, and the caller waits once for all of them.
-void LinuxDrives::startPass(Clock::time_point start) {
-  ++passes_;
-  lastPassStart_ = passStart_;
-  passStart_ = start;
-  const auto deadline = passStart_ + waitAllowance();
-  MountedVolume::Visits visits = openVisits();
-  std::set<const MountedVolume*> asked;
-  for (MountedVolume* volume : ask(visits, asked)) volume->visitedInPass = passes_;
-  for (char letter = 'C'; letter <= 'Z'; ++letter) {
-    MountedVolume* volume = volumeAt(letter);
-    if (volume == nullptr) continue;
-    // Still visiting (a dead volume) it gets no new visit in this pass either.
-    volume->visitedInPass = passes_;
-    volume->collect(kNoWait);
-    if (volume->standing() == Standing::Empty) continue;  // its query hides it
-    volume->startVisit(visits);
-  }
-  post(visits, passStart_);
-  visits.latch->waitUntil(deadline);
-  openLatch_.reset();
-
-  // The waiting volumes' answers, of this pass's asks and of earlier ones.
-  if (collectWaiting(kNoWait, true).visits > 0) {
-    updateLetters();
-    releaseUnneededWorkers();
-  }
-  unsettled_ = false;
-}
-
-LinuxDrives::Clock::duration LinuxDrives::waitAllowance() const {
-  return settings_.deadline - std::min<Clock::duration>(kWorkAfterWait, settings_.deadline / 10);
-}
-
-// Asks the waiting volumes without waiting: the next pass (or settle) takes the answers in.
-void LinuxDrives::askNow() {
-  MountedVolume::Visits visits = openVisits();
-  std::set<const MountedVolume*> asked;
-  ask(visits, asked);
-  post(visits);
-  openLatch_ = visits.latch;
-  unsettled_ = true;
-}
-
-// For tools and tests that want the letters as they stand: waits, within the one deadline, for
-// the asks still running, and asks further while letters are free.
-void LinuxDrives::settle(Clock::time_point deadline) {
-  collectWaiting(deadline, true);
-  openLatch_.reset();
-  updateLetters();
-  std::set<const MountedVolume*> asked;
-  while (Clock::now() < deadline) {
-    MountedVolume::Visits visits = openVisits();
-    const std::vector<MountedVolume*> batch = ask(visits, asked);
-    post(visits);
-    openLatch_.reset();
-    if (batch.empty()) break;
-    for (MountedVolume* volume : batch) {
-      if (!volume->collect(deadline)) volume->countSilent();
+// What a read learnt of the device, the kind and the label is kept; the label is given to every
+// later reading of the same mount.
+void LinuxDrives::takeIn(std::vector<ReadPool::Done> done) {
+  for (auto& [id, reading] : done) {
+    const auto found = volumes_.find(id);
+    if (found != volumes_.end()) {
+      Volume& volume = found->second;
+      if (reading.deviceLookedUp) {
+        volume.device = reading.device;
+        volume.lookUpDevice = false;
+        volume.address.reset();
+      }
+      if (reading.removable) {
+        volume.kind = volumeKind(volume.mount, *reading.removable);
+        volume.kindRead = true;
+        volume.address.reset();
+      }
+      if (reading.labelRead) {
+        volume.label = reading.label;
+        volume.address.reset();
+      } else if (volume.label) {
+        reading.label = *volume.label;
+      }
     }
-    updateLetters();
+    const bool empty = reading.empty();
+    schedule_.answered(id, std::move(reading), empty);
   }
-  releaseUnneededWorkers();
-  unsettled_ = false;
 }
 
-// Takes in what the visits of volumes without a letter found, waiting until the deadline. With
-// countSilence, a volume silent on its first visit counts all the same and reads absent until it
-// answers.
-LinuxDrives::Collected LinuxDrives::collectWaiting(Clock::time_point deadline, bool countSilence) {
-  Collected collected;
-  for (auto& [mountPoint, volume] : volumes_) {
-    if (!volume->visiting() || lettered(*volume)) continue;
-    ++collected.visits;
-    if (volume->collect(deadline)) continue;
-    ++collected.running;
-    if (countSilence) volume->countSilent();
+void LinuxDrives::giveLetters() {
+  std::vector<LetterCandidate> candidates;
+  for (const auto& [id, volume] : volumes_) {
+    if (schedule_.wantsLetter(id)) candidates.push_back({volume.mount.mountPoint, volume.kind});
   }
-  return collected;
-}
-
-// Starts asking waiting volumes whether they have blocks, as many as there are free letters
-// (asked holds those asked already in this round of asks). Answers that came in are taken in
-// first. Their letters are given only once no ask is still running: volumes that come together
-// (at start) take letters in their order, not in the order their answers happen to arrive; the
-// pass gives them after its wait.
-std::vector<MountedVolume*> LinuxDrives::ask(MountedVolume::Visits& visits,
-                                             std::set<const MountedVolume*>& asked) {
-  const int stuck = collectWaiting(kNoWait, false).running;
-  if (stuck == 0) updateLetters();
-
-  int reAsks = kSpareWorkers - stuck;
-  ++askings_;
-  int places = letters_.freeLetters();
-  std::vector<MountedVolume*> waiting;
-  for (auto& [mountPoint, volume] : volumes_) {
-    if (volume->standing() == Standing::Counted || volume->visiting()) continue;
-    if (places == 0 && mountPoint != "/") continue;
-    if (!asked.contains(volume.get())) waiting.push_back(volume.get());
-  }
-  std::sort(waiting.begin(), waiting.end(), askedBefore);
-
-  std::vector<MountedVolume*> batch;
-  for (MountedVolume* volume : waiting) {
-    const bool root = volume->mount().mountPoint == "/";
-    if (!root && places == 0) break;
-    asked.insert(volume);
-    const bool reAsk = volume->standing() == Standing::Empty;
-    if (reAsk && reAsks <= 0) continue;
-    if (!volume->startVisit(visits)) continue;  // no thread: a later pass
-    volume->askedAt = askings_;
-    places -= root ? 0 : 1;
-    reAsks -= reAsk ? 1 : 0;
-    batch.push_back(volume);
-  }
-  return batch;
-}
-
-// A volume that took a letter during the pass: visited now, not waited for. What it answered
-// since the last pass began shows now, and this visit's answer at the next pass.
-void LinuxDrives::visitLate(MountedVolume& volume) {
-  volume.visitedInPass = passes_;
-  volume.forgetUnshownBefore(lastPassStart_);
-  MountedVolume::Visits visits = openVisits();
-  volume.startVisit(visits);
-  post(visits);
-  openLatch_ = visits.latch;
-}
-
-MountedVolume::Visits LinuxDrives::openVisits() {
-  retireLateReader();
-  std::erase_if(strays_,
-                [](const std::unique_ptr<VolumeThread>& thread) { return thread->idle(); });
-  MountedVolume::Visits visits;
-  if (openLatch_) visits.latch = openLatch_;
-  visits.startWorker = &settings_.startWorker;
-  visits.mayStartThread = static_cast<int>(strays_.size()) < kSpareWorkers;
-  if (!reader_) reader_ = settings_.startReader();
-  visits.batchTaken = reader_ != nullptr;
-  return visits;
-}
-
-void LinuxDrives::post(MountedVolume::Visits& visits, std::optional<Clock::time_point> waitedFrom) {
-  if (visits.batch.empty()) return;
-  const auto at = waitedFrom.value_or(Clock::now());
-  for (const auto& visit : visits.batch) posted_.push_back({visit, at});
-  reader_->post(std::move(visits.batch));
-  visits.batch.clear();
-}
-
-// A visit on the shared reader that has not ended a pass's whole wait after it was handed over
-// means a volume blocked after all: the reader is left to it, the visits behind it are dropped
-// (their volumes are visited again on a new reader), and the volume keeps waiting for its answer.
-void LinuxDrives::retireLateReader() {
-  const auto late = Clock::now() - waitAllowance();
-  bool stuck = false;
-  std::erase_if(posted_, [&](const Posted& posted) {
-    const int state = posted.visit->state.load(std::memory_order_acquire);
-    if (state == BatchVisit::Done || state == BatchVisit::Dropped) return true;
-    stuck = stuck || posted.at <= late;
-    return false;
-  });
-  if (!stuck) return;
-  for (const Posted& posted : posted_) posted.visit->drop();
-  posted_.clear();
-  strays_.push_back(std::move(reader_));
-}
-
-void LinuxDrives::updateLetters() {
-  std::vector<LetterCandidate> counted;
-  for (const auto& [mountPoint, volume] : volumes_) {
-    if (volume->standing() == Standing::Counted) counted.push_back({mountPoint, volume->kind()});
-  }
-  letters_.update(counted);
+  letters_.update(candidates);
+  std::map<std::string_view, std::uint64_t> byMountPoint;
+  for (const auto& [id, volume] : volumes_) byMountPoint.emplace(volume.mount.mountPoint, id);
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     const std::string* mountPoint = letters_.at(letter);
-    const auto found = mountPoint != nullptr ? volumes_.find(*mountPoint) : volumes_.end();
-    byLetter_[letter - 'A'] = found != volumes_.end() ? found->second.get() : nullptr;
+    byLetter_[letter - 'A'] = mountPoint != nullptr ? byMountPoint.at(*mountPoint) : 0;
   }
 }
 
-void LinuxDrives::releaseUnneededWorkers() {
-  for (auto& [mountPoint, volume] : volumes_) {
-    if (volume->hasWorker() && !volume->visiting() && !lettered(*volume)) volume->releaseWorker();
+const std::shared_ptr<const VolumeAddress>& LinuxDrives::addressOf(Volume& volume) {
+  if (!volume.address) {
+    volume.address = std::make_shared<const VolumeAddress>(VolumeAddress{
+        volume.mount.mountPoint, volume.mount.source, isNetworkVolume(volume.mount),
+        volume.lookUpDevice, volume.device, settings_.byLabelDir, !volume.label.has_value(),
+        volume.kindRead ? std::string() : settings_.sysfsRoot});
   }
+  return volume.address;
 }
 
-bool LinuxDrives::lettered(const MountedVolume& volume) const {
-  return letters_.letterOf(volume.mount().mountPoint).has_value();
-}
-
-MountedVolume* LinuxDrives::volumeAt(char letter) const {
-  return byLetter_[letter - 'A'];
-}
-
-MountedVolume* LinuxDrives::volumeAt(std::string_view rootPath) const {
-  const std::optional<char> letter = driveLetter(rootPath);
-  return letter ? volumeAt(*letter) : nullptr;
+const LinuxDrives::Volume* LinuxDrives::volumeAt(std::string_view rootPath) const {
+  const std::optional<char> letter = driveLetterOf(rootPath);
+  if (!letter || idAt(*letter) == 0) return nullptr;
+  return &volumes_.at(idAt(*letter));
 }
 
 }  // namespace zalvek

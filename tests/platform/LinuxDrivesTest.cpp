@@ -8,8 +8,10 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -70,6 +72,8 @@ TEST_F(LinuxDrivesTest, LettersKindsAndLabelsComeFromTheTableAndSysfs) {
   const test::TempDir files;
   files.write("mountinfo", table());
   LinuxDrives drives(settings((files.path() / "mountinfo").string()));
+  EXPECT_EQ(drives.mountPointOf('C'), "");  // no letters before the first pass
+  drives.beginPass();
 
   // Removable (2), fixed (3), then RAM (6); the network share from Z: down.
   EXPECT_EQ(drives.mountPointOf('C'), "/");
@@ -89,7 +93,6 @@ TEST_F(LinuxDrivesTest, LettersKindsAndLabelsComeFromTheTableAndSysfs) {
   EXPECT_EQ(drives.getDriveType("C"), DriveKind::NoRootDir);
 
   // The label comes with the figures, as a pass asks them.
-  drives.beginPass();
   ASSERT_TRUE(drives.getDiskFreeSpace("Z:\\"));
   EXPECT_EQ(drives.getVolumeLabel("Z:\\"), "photos");
   EXPECT_EQ(drives.getDiskFreeSpace("G:\\"), std::nullopt);
@@ -121,8 +124,8 @@ TEST_F(LinuxDrivesTest, VolumeWhoseMountPointIsGoneIsAbsentButKeepsItsLetter) {
               "20 1 254:0 / / rw - ext4 /dev/vda rw\n"
               "22 20 8:3 / /nonexistent/zalvek rw - ext4 /dev/sda3 rw\n");
   LinuxDrives drives(settings((files.path() / "mountinfo").string()));
-  EXPECT_EQ(drives.mountPointOf('D'), "/nonexistent/zalvek");
   drives.beginPass();
+  EXPECT_EQ(drives.mountPointOf('D'), "/nonexistent/zalvek");
   EXPECT_EQ(drives.getDiskFreeSpace("D:\\"), std::nullopt);
   EXPECT_EQ(drives.getDriveType("D:\\"), DriveKind::Fixed);
 }
@@ -173,8 +176,8 @@ TEST_F(LinuxDrivesTest, LabelIsReadOncePerMount) {
   LinuxDrives::Settings s = settings(mountInfo);
   s.byLabelDir = byLabel.path().string();
   LinuxDrives drives(s);
-  ASSERT_EQ(drives.mountPointOf('D'), dir("data"));
   drives.beginPass();
+  ASSERT_EQ(drives.mountPointOf('D'), dir("data"));
   if (!drives.getDiskFreeSpace("D:\\")) GTEST_SKIP() << "the test's folder gives no figures";
   if (drives.getVolumeLabel("D:\\") != "OLD") GTEST_SKIP() << "the test's filesystem has a label";
 
@@ -193,52 +196,81 @@ TEST_F(LinuxDrivesTest, LabelIsReadOncePerMount) {
   EXPECT_EQ(again.getVolumeLabel("D:\\"), "NEW");
 }
 
-// The system refuses threads (its thread or memory limit reached): the volumes whose thread did
-// not start read absent, nothing is thrown, and the next pass asks them again.
-TEST_F(LinuxDrivesTest, VolumeWhoseThreadCannotStartIsAbsentAndAskedAgainNextPass) {
+// The system refuses threads (its thread or memory limit reached): every drive reads absent,
+// nothing is thrown, and a later pass reads them once a thread can start.
+TEST_F(LinuxDrivesTest, VolumesAreAbsentWhileNoThreadCanStartAndReadOnceOneCan) {
   const test::TempDir files;
   files.write("mountinfo", table());
-  int refused = 0;
-  std::string refuse = "all";
-  const auto refusing = [&] {
-    if (refuse == "all" || (refuse == "first" && refused == 0)) {
-      ++refused;
-      return true;
-    }
-    return false;
-  };
+  bool refuse = true;
   LinuxDrives::Settings s = settings((files.path() / "mountinfo").string());
-  s.startWorker = [&]() -> std::unique_ptr<VolumeWorker> {
-    return refusing() ? nullptr : VolumeWorker::create();
-  };
-  s.startReader = [&]() -> std::unique_ptr<BatchReader> {
-    return refusing() ? nullptr : BatchReader::create();
-  };
+  s.mayStartThread = [&] { return !refuse; };
   LinuxDrives drives(s);
-  EXPECT_GT(refused, 0);
   drives.beginPass();
   for (char letter = 'C'; letter <= 'Z'; ++letter) {
     EXPECT_EQ(drives.getDiskFreeSpace(root(letter)), std::nullopt) << letter;
   }
-  EXPECT_EQ(drives.workers(), 0);
+  EXPECT_EQ(drives.threads(), 0);
+  EXPECT_EQ(drives.mountPointOf('C'), "");  // none has been read
+  EXPECT_TRUE(drives.stuckVolumes().empty());
 
-  // Threads start again, but for the first one, the shared reader of "/", the ext4 and the
-  // tmpfs: the next pass (C: after Z:) asks the USB stick and the share on threads of their own,
-  // and the pass after that the others too.
-  refuse = "first";
-  refused = 0;
-  drives.beginPass();
-  EXPECT_EQ(drives.getDiskFreeSpace("C:\\"), std::nullopt);
-  EXPECT_EQ(refused, 1);
-  EXPECT_EQ(drives.workers(), 2);
-  EXPECT_EQ(drives.mountPointOf('D'), dir("usb"));
-  EXPECT_EQ(drives.mountPointOf('Z'), dir("share"));
-  EXPECT_EQ(drives.mountPointOf('E'), "");
+  refuse = false;
   drives.beginPass();
   EXPECT_TRUE(drives.getDiskFreeSpace("C:\\"));
   EXPECT_EQ(drives.mountPointOf('E'), dir("data"));
   EXPECT_TRUE(drives.getDiskFreeSpace("E:\\"));
-  EXPECT_EQ(drives.workers(), 2);
+  EXPECT_EQ(drives.threads(), 1);
+}
+
+// A volume whose read does not return within the deadline (here a scripted read held until the
+// test lets it go) is reported stuck with its mount point and letter, reads absent, is not read
+// again while its read runs, and the others answer meanwhile.
+TEST_F(LinuxDrivesTest, StuckVolumesAreReportedWithTheirLetters) {
+  const test::TempDir files;
+  files.write("mountinfo", table());
+  std::mutex mutex;
+  std::condition_variable opened;
+  bool holding = false;
+  int readsOfData = 0;
+  LinuxDrives::Settings s = settings((files.path() / "mountinfo").string());
+  s.reader = [&](const VolumeAddress& address) {
+    if (address.mountPoint == dir("data")) {
+      std::unique_lock lock(mutex);
+      ++readsOfData;
+      opened.wait(lock, [&] { return !holding; });
+    }
+    return readVolume(address);
+  };
+  LinuxDrives drives(s);
+  drives.beginPass();
+  ASSERT_EQ(drives.mountPointOf('E'), dir("data"));
+  EXPECT_TRUE(drives.stuckVolumes().empty());
+
+  {
+    std::lock_guard lock(mutex);
+    holding = true;
+  }
+  for (int pass = 0; pass < 3; ++pass) {
+    drives.beginPass();
+    EXPECT_EQ(drives.stuckVolumes(), (std::vector<LinuxDrives::StuckVolume>{{dir("data"), 'E'}}));
+    EXPECT_EQ(drives.mountPointOf('E'), dir("data"));
+    EXPECT_TRUE(drives.getDiskFreeSpace("C:\\"));
+    EXPECT_TRUE(drives.getDiskFreeSpace("F:\\"));
+  }
+  // The first of those passes still showed the answer of the pass before it.
+  EXPECT_EQ(drives.getDiskFreeSpace("E:\\"), std::nullopt);
+  EXPECT_LE(drives.threads(), LinuxDrives::Schedule::kMaxThreads);
+  {
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(readsOfData, 2);
+    holding = false;
+  }
+  opened.notify_all();
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  do {
+    drives.beginPass();
+  } while (!drives.getDiskFreeSpace("E:\\") && std::chrono::steady_clock::now() < end);
+  EXPECT_TRUE(drives.getDiskFreeSpace("E:\\"));
+  EXPECT_TRUE(drives.stuckVolumes().empty());
 }
 
 TEST_F(LinuxDrivesTest, UnreadableTableGivesNoVolumes) {

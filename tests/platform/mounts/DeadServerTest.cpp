@@ -35,7 +35,7 @@ TEST_F(DeadServerTest, ThreadsStuckInGoneServersAreBounded) {
   const std::string mountPoint = "/media/dead";
   std::filesystem::create_directories(mountPoint);
   std::vector<std::unique_ptr<ScriptedFuseServer>> servers;
-  const int kServers = LinuxDrives::kSpareWorkers + 3;
+  const int kServers = LinuxDrives::Schedule::kMaxStuck + 3;
   for (int i = 0; i < kServers; ++i) {
     const std::string waiting = "/run/zalvek-dead/" + std::to_string(i);
     std::filesystem::create_directories(waiting);
@@ -57,24 +57,24 @@ TEST_F(DeadServerTest, ThreadsStuckInGoneServersAreBounded) {
     const std::string waiting = "/run/zalvek-dead/" + std::to_string(i);
     ASSERT_EQ(mount(waiting.c_str(), mountPoint.c_str(), nullptr, MS_MOVE, nullptr), 0);
     for (int p = 0; p < 2; ++p) EXPECT_LT(timed(pass), kDeadline + kSlack);
-    // Silent when first asked, it holds a letter; with no thread to ask it, it holds none.
-    EXPECT_EQ(letterOf(drives, mountPoint) != '\0', i < LinuxDrives::kSpareWorkers);
+    // Silent when first asked, it holds a letter; once kMaxStuck reads are stuck it is not
+    // asked, and holds none.
+    EXPECT_EQ(letterOf(drives, mountPoint) != '\0', i < LinuxDrives::Schedule::kMaxStuck);
   }
-  // Each gone server keeps one thread until it answers; once kSpareWorkers are kept, a new
-  // server gets none.
-  EXPECT_EQ(drives.strayThreads(), LinuxDrives::kSpareWorkers);
-  EXPECT_LE(threads(), before + LinuxDrives::kSpareWorkers);
+  // Each gone server keeps one thread until it answers; once kMaxStuck are kept, a new server is
+  // not asked, and one thread is left for the other volumes.
+  EXPECT_EQ(drives.threads(), LinuxDrives::Schedule::kMaxThreads);
+  EXPECT_LE(threads(), before + LinuxDrives::Schedule::kMaxStuck);
   EXPECT_EQ(servers.back()->statfsRequests(), 0);
 
   // The gone servers answer: their threads end, and the one mounted now is asked again.
   for (auto& server : servers) server->release();
   const auto end = Clock::now() + 2s;
-  while ((drives.strayThreads() > 0 || letterOf(drives, mountPoint) == '\0') &&
-         Clock::now() < end) {
+  while ((drives.threads() > 1 || letterOf(drives, mountPoint) == '\0') && Clock::now() < end) {
     pass();
     std::this_thread::sleep_for(5ms);
   }
-  EXPECT_EQ(drives.strayThreads(), 0);
+  EXPECT_EQ(drives.threads(), 1);
   const char letter = letterOf(drives, mountPoint);
   ASSERT_NE(letter, '\0');
   EXPECT_TRUE(answersWithin(drives, letter, 2s));

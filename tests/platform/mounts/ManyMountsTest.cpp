@@ -45,7 +45,7 @@ void pass(LinuxDrives& drives) {
 
 using ManyMountsTest = MountTest;
 
-TEST_F(ManyMountsTest, TwoThousandVolumesCostThreadsForTheLettersOnly) {
+TEST_F(ManyMountsTest, TwoThousandVolumesCostAFewThreadsAndLittleMemory) {
   constexpr int kVolumes = 2000;
   for (int i = 0; i < kVolumes; ++i) mountTmpfs("/media/v" + std::to_string(10000 + i), "1m");
   const Usage before = usageNow();
@@ -68,8 +68,8 @@ TEST_F(ManyMountsTest, TwoThousandVolumesCostThreadsForTheLettersOnly) {
   for (char letter = 'C'; letter <= 'Z'; ++letter) {
     EXPECT_FALSE(drives.mountPointOf(letter).empty()) << letter;
   }
-  EXPECT_LE(drives.workers(), 24);
-  EXPECT_LE(threads, 24 + LinuxDrives::kSpareWorkers);
+  EXPECT_LE(drives.threads(), LinuxDrives::Schedule::kMaxThreads);
+  EXPECT_LE(threads, LinuxDrives::Schedule::kMaxThreads);
   // A thread reserves its small stack and, once it allocates, up to one heap of the C library
   // (64 MiB, reserved only); a thread per volume with the default stacks took 16 GiB.
   EXPECT_LT(addressSpaceMiB, 64.0 * static_cast<double>(threads + 1));

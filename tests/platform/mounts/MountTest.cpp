@@ -21,6 +21,7 @@ void MountTest::TearDown() {
 }
 
 char MountTest::letterOf(LinuxDrives& drives, const std::string& mountPoint) {
+  drives.beginPass();
   for (char letter = 'C'; letter <= 'Z'; ++letter) {
     if (drives.mountPointOf(letter) == mountPoint) return letter;
   }
@@ -28,6 +29,7 @@ char MountTest::letterOf(LinuxDrives& drives, const std::string& mountPoint) {
 }
 
 char MountTest::lowestFreeLetter(LinuxDrives& drives) {
+  drives.beginPass();
   for (char letter = 'D'; letter <= 'Z'; ++letter) {
     if (drives.mountPointOf(letter).empty()) return letter;
   }

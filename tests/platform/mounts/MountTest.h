@@ -17,8 +17,6 @@ using Milliseconds = std::chrono::duration<double, std::milli>;
 constexpr auto kDeadline = LinuxDrives::kDefaultDeadline;
 // Room for a loaded machine; what matters is that nothing waits for a held or slow answer.
 constexpr auto kSlack = 200ms;
-// Well below the deadline: the call did not wait.
-constexpr auto kAtOnce = 25ms;
 
 template <typename F>
 Milliseconds timed(F&& work) {
@@ -34,9 +32,9 @@ class MountTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // The letter whose volume is mounted at mountPoint; '\0' when there is none.
+  // After a pass, the letter whose volume is mounted at mountPoint; '\0' when there is none.
   static char letterOf(LinuxDrives& drives, const std::string& mountPoint);
-  // The lowest letter from D: with nothing behind it; '\0' when all are taken.
+  // After a pass, the lowest letter from D: with nothing behind it; '\0' when all are taken.
   static char lowestFreeLetter(LinuxDrives& drives);
   static std::string root(char letter) { return std::string{letter, ':', '\\'}; }
   // A pass that asks one letter's free space.

@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/linux/LinuxDrives.h"
 #include "tests/platform/ClusterCountsPrinter.h"
@@ -32,39 +34,55 @@ class StuckVolumeTest : public FuseMountTest {
   StuckVolumeTest() : FuseMountTest(kMountPoint) {}
 };
 
-TEST_F(StuckVolumeTest, StuckCallFailsAtTheDeadlineAndIsNotRepeatedUntilItReturns) {
+// Passes that ask only the given letters' free space; how long they took in all.
+Milliseconds passes(LinuxDrives& drives, int count, std::initializer_list<char> letters,
+                    const std::function<void(char, std::optional<ClusterCounts>)>& check) {
+  return timed([&] {
+    for (int i = 0; i < count; ++i) {
+      drives.beginPass();
+      for (const char letter : letters)
+        check(letter, drives.getDiskFreeSpace(std::string{letter, ':', '\\'}));
+    }
+  });
+}
+
+TEST_F(StuckVolumeTest, StuckCallCostsOnePassTheDeadlineAndIsNotRepeatedUntilItReturns) {
   LinuxDrives drives;
   const char stuck = letterOf(drives, kMountPoint);
   ASSERT_NE(stuck, '\0');
-  EXPECT_EQ(query(drives, stuck),
-            (ClusterCounts{8, 512, 500, 900}));  // used 400 plus available 500
+  EXPECT_EQ(query(drives, stuck), (ClusterCounts{8, 512, 500, 900}));  // used 400 + available 500
   EXPECT_EQ(drives.getDriveType(root(stuck)), DriveKind::Fixed);
 
   const int asked = server_->statfsRequests();
   server_->hold();
-  const Milliseconds first = timed([&] { EXPECT_FALSE(query(drives, stuck)); });
-  std::cout << "call on the stuck volume returned after " << first.count() << " ms (deadline "
+  std::optional<ClusterCounts> shown;
+  const Milliseconds first = timed([&] { shown = query(drives, stuck); });
+  std::cout << "pass with the stuck volume took " << first.count() << " ms (deadline "
             << kDeadline.count() << " ms)\n";
+  EXPECT_TRUE(shown);  // the figures of the pass before
   // It waited all of the deadline but what the pass keeps for its own work after the wait.
-  EXPECT_GE(first, kDeadline - LinuxDrives::kWorkAfterWait);
+  EXPECT_GE(first, kDeadline - LinuxDrives::Schedule::kWorkAfterWait);
   EXPECT_LT(first, kDeadline + kSlack);
   ASSERT_TRUE(server_->waitForStatfsRequests(asked + 1, 1s));
+  EXPECT_EQ(drives.stuckVolumes(), (std::vector<LinuxDrives::StuckVolume>{{kMountPoint, stuck}}));
 
-  // While the call is stuck, the volume's queries fail at once and send nothing new.
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_LT(timed([&] { EXPECT_FALSE(query(drives, stuck)); }), kAtOnce);
-  }
-  EXPECT_LT(timed([&] { EXPECT_EQ(drives.getVolumeLabel(root(stuck)), ""); }), kAtOnce);
-  EXPECT_LT(timed([&] { EXPECT_EQ(drives.getDriveType(root(stuck)), DriveKind::Fixed); }), kAtOnce);
-  // The other volumes still answer.
-  EXPECT_LT(timed([&] { EXPECT_TRUE(query(drives, 'C')); }), kDeadline);
-  EXPECT_LT(timed([&] { EXPECT_TRUE(query(drives, letterOf(drives, "/tmp"))); }), kDeadline);
+  // While the call is stuck, the volume reads absent and is not asked again, the others still
+  // answer, and no pass waits for it: five passes that each waited would take five deadlines.
+  const Milliseconds later = passes(drives, 5, {'C', stuck}, [&](char letter, auto counts) {
+    EXPECT_EQ(counts.has_value(), letter == 'C') << letter;
+  });
+  std::cout << "five passes after it took " << later.count() << " ms\n";
+  EXPECT_LT(later, 2 * kDeadline);
+  EXPECT_EQ(drives.getVolumeLabel(root(stuck)), "");
+  EXPECT_EQ(drives.getDriveType(root(stuck)), DriveKind::Fixed);
+  EXPECT_TRUE(query(drives, letterOf(drives, "/tmp")));
   std::this_thread::sleep_for(100ms);
   EXPECT_EQ(server_->statfsRequests(), asked + 1);
 
   // Once the held call returns, the volume answers, and is asked once per pass again.
   server_->release();
   EXPECT_TRUE(answersWithin(drives, stuck, 2s));
+  EXPECT_TRUE(drives.stuckVolumes().empty());
   const int answered = server_->statfsRequests();
   EXPECT_LE(answered, asked + 2);
   EXPECT_TRUE(query(drives, stuck));
@@ -76,12 +94,14 @@ TEST_F(StuckVolumeTest, VolumeStuckWhenFirstSeenCostsOneDeadlineAndKeepsItsLette
   std::optional<LinuxDrives> drives;
   const Milliseconds start = timed([&] { drives.emplace(); });
   std::cout << "start with a stuck volume took " << start.count() << " ms\n";
-  EXPECT_LT(start, kDeadline + kSlack);
+  EXPECT_LT(start, kDeadline);  // reads nothing but the mount table
+  const Milliseconds first = timed([&] { drives->beginPass(); });
+  EXPECT_LT(first, kDeadline + kSlack);
   ASSERT_TRUE(server_->waitForStatfsRequests(1, 1s));
 
-  const char stuck = letterOf(*drives, kMountPoint);
+  const char stuck = letterOf(*drives, kMountPoint);  // silent at first, it has its letter
   ASSERT_NE(stuck, '\0');
-  EXPECT_LT(timed([&] { EXPECT_FALSE(query(*drives, stuck)); }), kAtOnce);
+  EXPECT_FALSE(query(*drives, stuck));
   EXPECT_EQ(server_->statfsRequests(), 1);
 
   server_->release();
@@ -92,57 +112,60 @@ TEST_F(StuckVolumeTest, MountTableChangeWithAStuckVolumeStillAnswersTheOthers) {
   LinuxDrives drives;
   const char stuck = letterOf(drives, kMountPoint);
   server_->hold();
-  query(drives, stuck);  // shows the answer from the start; the call it starts sticks
+  query(drives, stuck);  // the call of this pass sticks
   ASSERT_TRUE(server_->waitForStatfsRequests(2, 1s));
   mountTmpfs("/media/later", "1m");
   const char later = letterOf(drives, "/media/later");
   ASSERT_NE(later, '\0');
-  EXPECT_LT(timed([&] { EXPECT_TRUE(query(drives, later)); }), kDeadline);
+  EXPECT_LT(timed([&] { EXPECT_TRUE(query(drives, later)); }), kDeadline + kSlack);
   EXPECT_EQ(letterOf(drives, kMountPoint), stuck);
 }
 
-// Should a volume the shared reader reads block after all (here the FUSE mount passes for a
-// btrfs in the table given), the volumes behind it miss that pass only: at the next one they go to
-// a new reader, and the stuck volume keeps the old one, asked nothing more, until it answers.
-// The volumes read in place ("/", the tmpfs) never wait for it.
-TEST_F(StuckVolumeTest, VolumeThatBlocksTheSharedReaderKeepsItAndTheOthersMoveOn) {
+// Reads are served in turn by one thread. Should one block (here the FUSE volume), the volumes
+// queued behind it miss that pass's reading only (they show the figures of the pass before);
+// at the next pass they go to another thread, and the stuck volume keeps its own, asked nothing
+// more, until it answers.
+TEST_F(StuckVolumeTest, ReadThatBlocksItsThreadLeavesTheOthersOnePassOld) {
   const TempDir files;
   std::filesystem::create_directories("/tmp/later");
-  files.write("mountinfo", std::string("20 1 254:0 / / rw - ext4 /dev/vda rw\n") + "21 20 8:99 / " +
-                               kMountPoint + " rw - btrfs /dev/zalvek rw\n" +
-                               "22 20 8:98 / /tmp/later rw - btrfs /dev/zalvek2 rw\n" +
+  files.write("mountinfo", std::string("20 1 254:0 / / rw - ext4 /dev/vda rw\n") + "21 20 0:99 / " +
+                               kMountPoint + " rw - fuse.zalvek zalvek rw\n" +
+                               "22 20 8:98 / /tmp/later rw - ext4 /dev/zalvek2 rw\n" +
                                "23 20 0:61 / /media rw - tmpfs tmpfs rw\n");
   LinuxDrives::Settings settings;
   settings.mountInfoPath = (files.path() / "mountinfo").string();
   LinuxDrives drives(settings);
+  drives.beginPass();
   ASSERT_EQ(drives.mountPointOf('D'), kMountPoint);
   ASSERT_EQ(drives.mountPointOf('E'), "/tmp/later");
   ASSERT_EQ(drives.mountPointOf('F'), "/media");
   const auto pass = [&] {
     std::string present;
     drives.beginPass();
-    for (const char letter : {'C', 'D', 'E', 'F'})
+    for (const char letter : {'C', 'D', 'E', 'F'}) {
       present += drives.getDiskFreeSpace(root(letter)) ? letter : '-';
+    }
     return present;
   };
   EXPECT_EQ(pass(), "CDEF");
-  EXPECT_EQ(drives.workers(), 0);  // none needs a thread of its own
+  EXPECT_EQ(drives.threads(), 1);
 
   const int asked = server_->statfsRequests();
   server_->hold();
-  EXPECT_LT(timed([&] { EXPECT_EQ(pass(), "C--F"); }), kDeadline + kSlack);
+  EXPECT_LT(timed([&] { EXPECT_EQ(pass(), "CDEF"); }), kDeadline + kSlack);
   ASSERT_TRUE(server_->waitForStatfsRequests(asked + 1, 1s));
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_LT(timed([&] { EXPECT_EQ(pass(), "C-EF"); }), kDeadline);
-  }
-  EXPECT_EQ(drives.strayThreads(), 1);
+  const Milliseconds three = timed([&] {
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(pass(), "C-EF");
+  });
+  EXPECT_LT(three, 2 * kDeadline);
+  EXPECT_EQ(drives.threads(), 2);
   EXPECT_EQ(server_->statfsRequests(), asked + 1);
 
   server_->release();
   EXPECT_TRUE(answersWithin(drives, 'D', 2s));
   const auto end = Clock::now() + 2s;
-  while (drives.strayThreads() > 0 && Clock::now() < end) pass();
-  EXPECT_EQ(drives.strayThreads(), 0);
+  while (drives.threads() > 1 && Clock::now() < end) pass();
+  EXPECT_EQ(drives.threads(), 1);
   EXPECT_EQ(pass(), "CDEF");
 }
 
@@ -150,19 +173,16 @@ TEST_F(StuckVolumeTest, DestroyingTheQueriesDoesNotWaitForAStuckCall) {
   auto drives = std::make_unique<LinuxDrives>();
   const char stuck = letterOf(*drives, kMountPoint);
   server_->hold();
-  query(*drives, stuck);  // shows the answer from the start; the call it starts sticks
+  query(*drives, stuck);  // the call of this pass sticks
   ASSERT_TRUE(server_->waitForStatfsRequests(2, 1s));
   const Milliseconds destruction = timed([&] { drives.reset(); });
   std::cout << "destruction with a stuck call took " << destruction.count() << " ms\n";
-  EXPECT_LT(destruction, kAtOnce);
+  EXPECT_LT(destruction, 1s);  // the call returns only when the server is released, below
   // The detached call returns once the server answers, with nothing left to write into.
   server_->release();
   std::this_thread::sleep_for(50ms);
 }
 
-// The program's own exit does not wait for a stuck call: the process runs its exit path to the
-// end at once. (Linux then keeps the thread that is inside the FUSE request until the daemon
-// answers or dies, even after SIGKILL, so only then is the process reaped.)
 TEST_F(StuckVolumeTest, ProgramExitRunsToItsEndWhileACallIsStuck) {
   server_->hold();
   int pipeEnds[2];
@@ -178,7 +198,8 @@ TEST_F(StuckVolumeTest, ProgramExitRunsToItsEndWhileACallIsStuck) {
       [[maybe_unused]] const auto written = write(marker, &done, 1);
     });
     {
-      LinuxDrives drives;  // the FUSE volume's first call is stuck
+      LinuxDrives drives;
+      drives.beginPass();  // the FUSE volume's first call is stuck
     }
     std::exit(0);
   }

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/linux/VolumeReading.h"
+
+namespace zalvek {
+
+// The threads that read volumes for the drive queries, so that the user-interface thread never
+// waits on a volume longer than it chooses to. Reads queue up and are served in order, by one
+// thread as long as it is enough: a pass then costs one wake of one thread however many volumes
+// it reads. A read that blocks (a dead server) holds its thread, and the reads behind it wait
+// until they are taken back or until the next post, which starts another thread when none is
+// idle, up to maxThreads (see ReadScheduler). A thread left idle beside another idle one ends.
+//
+// Threads are detached and share their state with the pool, so that destroying the pool never
+// waits for a read that may never return, and the read never touches freed state.
+class ReadPool {
+ public:
+  using Clock = std::chrono::steady_clock;
+  using Reader = std::function<VolumeReading(const VolumeAddress&)>;
+
+  struct Read {
+    std::uint64_t volume = 0;
+    std::shared_ptr<const VolumeAddress> address;
+  };
+  struct Done {
+    std::uint64_t volume = 0;
+    VolumeReading reading;
+  };
+
+  // The calls are a few system calls deep; the default of 8 MiB per thread would reserve
+  // hundreds of megabytes of address space for threads stuck in dead servers.
+  static constexpr std::size_t kStackSize = 256 * 1024;
+
+  // mayStartThread stands for the system's own refusal in tests; reader for readVolume.
+  explicit ReadPool(int maxThreads, std::function<bool()> mayStartThread = {},
+                    Reader reader = &readVolume);
+  ~ReadPool();
+  ReadPool(const ReadPool&) = delete;
+  ReadPool& operator=(const ReadPool&) = delete;
+
+  // Queues the reads behind those not yet begun, and wakes an idle thread, or starts one when
+  // none is idle (and the limit and the system allow).
+  void post(std::vector<Read> reads);
+  // Waits until every read of the last post has ended, or until the deadline.
+  void waitUntil(Clock::time_point deadline);
+  // The reads that have ended since the last call, in the order they ended.
+  std::vector<Done> takeDone();
+  // Takes back the reads not begun; their volumes, in queue order.
+  std::vector<std::uint64_t> takeBackQueued();
+  // Threads running now, idle or reading.
+  int threads() const;
+
+ private:
+  struct Queued {
+    Read read;
+    std::uint64_t post = 0;
+  };
+  struct Shared {
+    Reader reader;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable lastPostEnded;
+    std::deque<Queued> queue;
+    std::vector<Done> done;
+    std::uint64_t posts = 0;
+    int pending = 0;  // reads of the last post not ended nor taken back
+    int threads = 0;
+    int idle = 0;
+    bool stop = false;
+  };
+
+  bool startThread();
+  static void serve(const std::shared_ptr<Shared>& shared);
+
+  std::shared_ptr<Shared> shared_;
+  int maxThreads_;
+  std::function<bool()> mayStartThread_;
+};
+
+}  // namespace zalvek
