@@ -60,13 +60,15 @@ Win32DriveWorker::~Win32DriveWorker() {
   CloseHandle(thread_);
 }
 
-bool Win32DriveWorker::ask(Query query, DWORD timeoutMs) {
-  if (thread_ == nullptr) return false;
-  if (WaitForSingleObject(shared_->idle, 0) != WAIT_OBJECT_0) return false;  // still stuck
+bool Win32DriveWorker::start() {
+  if (thread_ == nullptr || !idle()) return false;
   ResetEvent(shared_->idle);
-  shared_->query = query;
   SetEvent(shared_->wake);
-  return WaitForSingleObject(shared_->idle, timeoutMs) == WAIT_OBJECT_0;
+  return true;
+}
+
+bool Win32DriveWorker::idle() const {
+  return WaitForSingleObject(shared_->idle, 0) == WAIT_OBJECT_0;
 }
 
 unsigned __stdcall Win32DriveWorker::serve(void* held) {
@@ -78,7 +80,13 @@ unsigned __stdcall Win32DriveWorker::serve(void* held) {
   for (;;) {
     WaitForSingleObject(shared.wake, INFINITE);
     if (shared.stop) return 0;
-    shared.call(shared.query, shared.rootPath, shared.answer);
+    Answer answer;
+    shared.call(Query::FreeSpace, shared.rootPath, answer);
+    if (answer.freeSpaceFound) {
+      shared.call(Query::Type, shared.rootPath, answer);
+      shared.call(Query::Label, shared.rootPath, answer);
+    }
+    shared.answer = std::move(answer);
     SetEvent(shared.idle);
     if (shared.stop) return 0;
   }

@@ -11,15 +11,15 @@
 
 namespace zalvek {
 
-// The queries about one drive, made on a thread of their own so that the caller can give up
-// after a deadline: a disconnected network drive can hold a query for tens of seconds. A query
+// The queries about one drive, made on a thread of its own so that the caller can give up
+// after a deadline: a disconnected network drive can hold a query for tens of seconds. A read
 // that is still running blocks the drive: no new one starts until it has returned. The thread
 // never asks the user for a missing medium (its critical-error prompt is off).
 class Win32DriveWorker {
  public:
   enum class Query { FreeSpace, Type, Label };
 
-  // What the last query that answered in time found.
+  // What a read found.
   struct Answer {
     bool freeSpaceFound = false;
     ClusterCounts counts;
@@ -40,10 +40,13 @@ class Win32DriveWorker {
   Win32DriveWorker(const Win32DriveWorker&) = delete;
   Win32DriveWorker& operator=(const Win32DriveWorker&) = delete;
 
-  // Runs the query and waits at most `timeoutMs` for it. False when it did not answer in time,
-  // or when the previous query is still running (then nothing is started).
-  bool ask(Query query, DWORD timeoutMs);
-  // Valid after ask() returned true.
+  // Starts a read: the free space, then for a drive found present its kind and its label. False
+  // while the last read runs (nothing is started), and when the thread could not be started.
+  bool start();
+  // Signalled while no read runs, for a caller that waits for several drives at once.
+  HANDLE idleEvent() const { return shared_->idle; }
+  bool idle() const;
+  // What the last read found; valid while idle.
   const Answer& answer() const { return shared_->answer; }
 
  private:
@@ -53,9 +56,8 @@ class Win32DriveWorker {
 
     const std::string rootPath;
     const Call call;
-    HANDLE wake;  // auto-reset: a query is waiting, or the thread is to stop
-    HANDLE idle;  // manual-reset: set while no query runs
-    Query query = Query::FreeSpace;
+    HANDLE wake;  // auto-reset: a read is waiting, or the thread is to stop
+    HANDLE idle;  // manual-reset: set while no read runs
     Answer answer;
     std::atomic<bool> stop{false};
   };

@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "platform/win32/Win32DecimalSymbol.h"
 #include "platform/win32/Win32Drives.h"
@@ -18,6 +22,7 @@ namespace {
 
 TEST(Win32Drives, AnswersAsTheKernelDoesForAPresentDrive) {
   Win32Drives drives;
+  drives.beginPass();
   DWORD spc = 0, bps = 0, free = 0, total = 0;
   ASSERT_TRUE(GetDiskFreeSpaceA("C:\\", &spc, &bps, &free, &total));
   const std::optional<ClusterCounts> counts = drives.getDiskFreeSpace("C:\\");
@@ -35,6 +40,7 @@ TEST(Win32Drives, AnswersAsTheKernelDoesForAPresentDrive) {
 TEST(Win32Drives, ALetterWithNothingBehindItReadsAbsent) {
   // The test prefix maps C: and Z: only; Q: has no drive.
   Win32Drives drives;
+  drives.beginPass();
   EXPECT_FALSE(drives.getDiskFreeSpace("Q:\\").has_value());
   EXPECT_EQ(drives.getDriveType("Q:\\"), DriveKind::NoRootDir);
   EXPECT_EQ(drives.getVolumeLabel("Q:\\"), "");
@@ -58,46 +64,106 @@ int threadCount() {
   return count;
 }
 
-// A drive whose queries wait until the test lets them go, as a dead network drive does.
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+constexpr milliseconds kDeadline = Win32Drives::kDefaultDeadline;
+
+// How long the work took.
+template <typename F>
+milliseconds timed(F&& work) {
+  const auto start = Clock::now();
+  work();
+  return std::chrono::duration_cast<milliseconds>(Clock::now() - start);
+}
+
+// A drive N: whose queries wait until the test lets them go, as a dead network drive does; the
+// other letters answer at once.
 struct HeldDrive {
   HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  std::atomic<int> calls{0};
+  std::atomic<int> readsOfN{0};
   ~HeldDrive() { CloseHandle(release); }
 
   Win32DriveWorker::Call call() {
     return [this](Win32DriveWorker::Query query, const std::string& root,
                   Win32DriveWorker::Answer& answer) {
-      ++calls;
-      if (root == "N:\\") WaitForSingleObject(release, INFINITE);
+      if (root == "N:\\" && query == Win32DriveWorker::Query::FreeSpace) {
+        ++readsOfN;
+        WaitForSingleObject(release, INFINITE);
+      }
       answer.freeSpaceFound = true;
       answer.counts = {8, 512, 100, 1000};
       answer.type = DriveKind::Remote;
-      answer.label = query == Win32DriveWorker::Query::Label ? "PARTAGE" : "";
+      if (query == Win32DriveWorker::Query::Label) answer.label = "PARTAGE";
     };
   }
 };
 
-TEST(Win32Drives, ALateDriveReadsAbsentAndGetsNoNewCallWhileStuck) {
+TEST(Win32Drives, AStuckDriveCostsOnePassTheDeadlineAndGetsNoNewReadUntilItReturns) {
   HeldDrive held;
-  Win32Drives drives(std::chrono::milliseconds(50), held.call(), everyLetter);
+  Win32Drives drives(kDeadline, held.call(), everyLetter);
 
-  const DWORD start = GetTickCount();
+  const milliseconds first = timed([&] { drives.beginPass(); });
+  EXPECT_GE(first, kDeadline - Win32Drives::Schedule::kWorkAfterWait - milliseconds(10));
+  EXPECT_LT(first, milliseconds(2000));
   EXPECT_FALSE(drives.getDiskFreeSpace("N:\\").has_value());
-  EXPECT_GE(GetTickCount() - start, 40u);  // it waited about the deadline, no longer
-  EXPECT_LT(GetTickCount() - start, 2000u);
   EXPECT_EQ(drives.getDriveType("N:\\"), DriveKind::Unknown);
   EXPECT_EQ(drives.getVolumeLabel("N:\\"), "");
-  EXPECT_EQ(held.calls, 1);  // the stuck query blocks the drive: nothing new was started
-
-  // Other drives answer meanwhile, each on its own thread.
+  EXPECT_EQ(drives.stuckLetters(), std::vector<char>{'N'});
+  // The other drives answered meanwhile, each on its own thread.
   EXPECT_EQ(drives.getDriveType("M:\\"), DriveKind::Remote);
   EXPECT_EQ(drives.getVolumeLabel("M:\\"), "PARTAGE");
 
-  // Once the query returns, the drive answers again.
+  // The passes after it do not wait for it (five that did would take five deadlines), and it
+  // is not read again while its read is stuck.
+  const milliseconds later = timed([&] {
+    for (int pass = 0; pass < 5; ++pass) {
+      drives.beginPass();
+      EXPECT_FALSE(drives.getDiskFreeSpace("N:\\").has_value());
+      EXPECT_TRUE(drives.getDiskFreeSpace("M:\\").has_value());
+    }
+  });
+  EXPECT_LT(later, 2 * kDeadline);
+  EXPECT_EQ(held.readsOfN, 1);
+
+  // Once its read returns, the drive is read again and answers.
   SetEvent(held.release);
   Sleep(100);
+  drives.beginPass();
   ASSERT_TRUE(drives.getDiskFreeSpace("N:\\").has_value());
   EXPECT_EQ(drives.getDiskFreeSpace("N:\\")->freeClusters, 100u);
+  EXPECT_TRUE(drives.stuckLetters().empty());
+  EXPECT_EQ(held.readsOfN, 2);
+}
+
+// A drive that answers after the deadline shows its figures at the next pass: those of the read
+// of the pass before.
+TEST(Win32Drives, ASlowDriveShowsItsFiguresAtTheNextPass) {
+  std::atomic<std::uint32_t> reads{0};
+  Win32Drives drives(
+      kDeadline,
+      [&](Win32DriveWorker::Query query, const std::string&, Win32DriveWorker::Answer& answer) {
+        if (query == Win32DriveWorker::Query::FreeSpace) {
+          answer.counts = {8, 512, ++reads, 1000};
+          Sleep(150);
+        }
+        answer.freeSpaceFound = true;
+        answer.type = DriveKind::Remote;
+      },
+      [] { return DWORD{1} << ('S' - 'A'); });
+  drives.beginPass();
+  EXPECT_FALSE(drives.getDiskFreeSpace("S:\\").has_value());
+  for (std::uint32_t pass = 1; pass <= 3; ++pass) {
+    Sleep(300);  // the passes' interval
+    std::optional<ClusterCounts> counts;
+    const milliseconds took = timed([&] {
+      drives.beginPass();
+      counts = drives.getDiskFreeSpace("S:\\");
+    });
+    EXPECT_LT(took, milliseconds(2000));
+    ASSERT_TRUE(counts.has_value()) << pass;
+    EXPECT_EQ(counts->freeClusters, pass);
+    EXPECT_EQ(drives.getDriveType("S:\\"), DriveKind::Remote);
+  }
 }
 
 // Windows asks the user to insert the medium when a query reaches a drive without one, unless the
@@ -113,7 +179,7 @@ TEST(Win32Drives, QueriesRunWithTheMediumPromptOff) {
       everyLetter);
   DWORD callers = 0;
   SetThreadErrorMode(0, &callers);  // the caller's own mode is not what counts
-  drives.getDriveType("J:\\");
+  drives.beginPass();
   SetThreadErrorMode(callers, nullptr);
   EXPECT_TRUE(mode & SEM_FAILCRITICALERRORS);
 }
@@ -123,6 +189,7 @@ TEST(Win32Drives, AWorkerStuckAtTheEndIsLetGoWithoutWaiting) {
   const DWORD start = GetTickCount();
   {
     Win32Drives drives(std::chrono::milliseconds(20), held.call(), everyLetter);
+    drives.beginPass();
     EXPECT_FALSE(drives.getDiskFreeSpace("N:\\").has_value());
   }
   EXPECT_LT(GetTickCount() - start, 2000u);
@@ -143,24 +210,23 @@ TEST(Win32Drives, ALetterWithNoDriveIsAnsweredAsAbsentWithoutAThread) {
       },
       [&] { return mapped; });
   const int before = threadCount();
+  drives.beginPass();
   for (char letter = 'D'; letter <= 'Z'; ++letter) {
     const std::string root = {letter, ':', '\\'};
     EXPECT_FALSE(drives.getDiskFreeSpace(root).has_value()) << root;
     EXPECT_EQ(drives.getDriveType(root), DriveKind::NoRootDir) << root;
     EXPECT_EQ(drives.getVolumeLabel(root), "") << root;
   }
-  EXPECT_EQ(calls, 0);
-  EXPECT_EQ(threadCount(), before);
-
-  EXPECT_TRUE(drives.getDiskFreeSpace("C:\\").has_value());
-  EXPECT_EQ(calls, 1);
+  // Only C: was read, at the pass's beginning: its free space, kind and label, on one thread.
+  EXPECT_EQ(calls, 3);
   EXPECT_EQ(threadCount(), before + 1);
+  EXPECT_TRUE(drives.getDiskFreeSpace("C:\\").has_value());
 
   // The drive goes: so does its thread, once the map has been read again at the next pass.
   mapped = 0;
   drives.beginPass();
   EXPECT_EQ(drives.getDriveType("C:\\"), DriveKind::NoRootDir);
-  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(calls, 3);
   EXPECT_EQ(threadCount(), before);
 }
 
