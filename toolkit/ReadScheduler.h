@@ -102,7 +102,9 @@ class ReadScheduler {
       entries_.erase(found);
       return;
     }
-    entry.standing = empty ? Standing::Empty : Standing::Counted;
+    const Standing standing = empty ? Standing::Empty : Standing::Counted;
+    lettersChanged_ |= (standing == Standing::Counted) != (entry.standing == Standing::Counted);
+    entry.standing = standing;
     entry.answer.reset();
     if (!empty) entry.answer = Shown{*entry.asked, std::move(answer)};
     entry.asked.reset();
@@ -121,6 +123,7 @@ class ReadScheduler {
     for (auto& [key, entry] : entries_) {
       if (entry.present && entry.asked && entry.standing == Standing::New) {
         entry.standing = Standing::Counted;
+        lettersChanged_ = true;
       }
     }
   }
@@ -132,6 +135,10 @@ class ReadScheduler {
     const Shown& answer = *found->second.answer;
     return answer.asked >= previousPassStart_ ? &answer.answer : nullptr;
   }
+
+  // Whether some volume has come to want a letter or ceased to since the last call: the layer
+  // then gives letters again.
+  bool takeLettersChanged() { return std::exchange(lettersChanged_, false); }
 
   bool wantsLetter(const Key& key) const {
     const auto found = entries_.find(key);
@@ -179,6 +186,7 @@ class ReadScheduler {
   std::map<Key, Entry> entries_;
   Time passStart_ = Time::min();
   Time previousPassStart_ = Time::min();
+  bool lettersChanged_ = false;
 };
 
 }  // namespace zalvek

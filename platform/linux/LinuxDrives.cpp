@@ -34,7 +34,7 @@ void LinuxDrives::beginPass() {
   std::vector<Schedule::Volume> order;
   std::vector<std::pair<const Volume*, std::uint64_t>> others;
   for (const auto& [id, volume] : volumes_) {
-    if (volume.mount.mountPoint == "/" || letters_.letterOf(volume.mount.mountPoint)) {
+    if (volume.lettered || volume.mount.mountPoint == "/") {
       order.push_back({id, true});
     } else {
       others.emplace_back(&volume, id);
@@ -57,7 +57,7 @@ void LinuxDrives::beginPass() {
     for (const std::uint64_t id : pool_.takeBackQueued()) schedule_.withdrawn(id);
   }
   schedule_.endWait();
-  giveLetters();
+  if (schedule_.takeLettersChanged()) giveLetters();
 }
 
 std::optional<ClusterCounts> LinuxDrives::getDiskFreeSpace(std::string_view rootPath) {
@@ -158,9 +158,12 @@ void LinuxDrives::giveLetters() {
   letters_.update(candidates);
   std::map<std::string_view, std::uint64_t> byMountPoint;
   for (const auto& [id, volume] : volumes_) byMountPoint.emplace(volume.mount.mountPoint, id);
+  for (auto& [id, volume] : volumes_) volume.lettered = false;
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     const std::string* mountPoint = letters_.at(letter);
-    byLetter_[letter - 'A'] = mountPoint != nullptr ? byMountPoint.at(*mountPoint) : 0;
+    const std::uint64_t id = mountPoint != nullptr ? byMountPoint.at(*mountPoint) : 0;
+    byLetter_[letter - 'A'] = id;
+    if (id != 0) volumes_.at(id).lettered = true;
   }
 }
 

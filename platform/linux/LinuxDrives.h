@@ -82,6 +82,7 @@ class LinuxDrives : public DriveQueries {
     bool lookUpDevice = false;  // the device is still to be found through the source path
     bool kindRead = false;      // nothing (more) to read for the kind
     std::optional<std::string> label;
+    bool lettered = false;                         // as the letters were last given
     std::shared_ptr<const VolumeAddress> address;  // made again when what a read needs changes
   };
 

@@ -28,8 +28,9 @@ struct Read {
 };
 
 // A drive layer as the rule expects one: it reads what beginPass names, waits until the reads of
-// the pass are in or until waitUntil(), takes in what came back, then gives letters (at most
-// `letters` of them, a volume keeping its own). An answer is the number of the pass that asked.
+// the pass are in or until waitUntil(), takes in what came back, then gives letters when they may
+// have changed (at most `letters` of them, a volume keeping its own). An answer is the number of
+// the pass that asked.
 class Layer {
  public:
   explicit Layer(int letters = 23) : letters_(letters) {}
@@ -64,7 +65,7 @@ class Layer {
     }
     takeIn(std::min(allIn, scheduler.waitUntil()));
     scheduler.endWait();
-    giveLetters();
+    if (scheduler.takeLettersChanged()) giveLetters();
     ++passes_;
 
     std::map<std::string, char> shown;
