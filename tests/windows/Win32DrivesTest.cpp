@@ -7,9 +7,12 @@
 //
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -228,6 +231,44 @@ TEST(Win32Drives, ALetterWithNoDriveIsAnsweredAsAbsentWithoutAThread) {
   EXPECT_EQ(drives.getDriveType("C:\\"), DriveKind::NoRootDir);
   EXPECT_EQ(calls, 3);
   EXPECT_EQ(threadCount(), before);
+}
+
+// Run by slow_drive.py, which points ZALVEK_SLOW_DRIVE's letter at a folder whose free-space
+// answer comes ZALVEK_SLOW_DRIVE_MS late (a FUSE filesystem on the Linux side, as a slow network
+// share would be): the drive reads absent at the first pass, then shows at every pass the figures
+// asked at the pass before.
+TEST(Win32SlowFolder, ADriveThatAnswersLateShowsItsFiguresAtTheNextPass) {
+  const char* letter = std::getenv("ZALVEK_SLOW_DRIVE");
+  if (letter == nullptr) GTEST_SKIP() << "run by slow_drive.py, which makes the slow folder";
+  const milliseconds delay(std::atoi(std::getenv("ZALVEK_SLOW_DRIVE_MS")));
+  const std::string root = {letter[0], ':', '\\'};
+  // Under Wine, while the slow folder is being asked, the calls that start the pass's reads
+  // (thread events, each a round trip to Wine's server) were seen to wait about that long too:
+  // every Wine program waits then, whatever it does. So a pass here may take the delay on top of
+  // its deadline; a pass that waited for the drive's three queries would take more.
+  const milliseconds most = kDeadline + delay + milliseconds(200);
+  Win32Drives drives;
+  const milliseconds first = timed([&] { drives.beginPass(); });
+  EXPECT_LT(first, most);
+  EXPECT_FALSE(drives.getDiskFreeSpace(root).has_value());
+  const std::vector<char> stuck = drives.stuckLetters();
+  EXPECT_NE(std::find(stuck.begin(), stuck.end(), letter[0]), stuck.end());
+  for (int pass = 1; pass <= 3; ++pass) {
+    SCOPED_TRACE(pass);
+    Sleep(static_cast<DWORD>(10 * delay.count()));  // the passes' interval, longer than a read
+    std::optional<ClusterCounts> counts;
+    const milliseconds took = timed([&] {
+      drives.beginPass();
+      counts = drives.getDiskFreeSpace(root);
+    });
+    std::printf("pass %d took %lld ms\n", pass, static_cast<long long>(took.count()));
+    EXPECT_LT(took, most);
+    ASSERT_TRUE(counts.has_value());
+    // 500 blocks of 4096 bytes available.
+    EXPECT_EQ(
+        std::uint64_t{counts->freeClusters} * counts->sectorsPerCluster * counts->bytesPerSector,
+        500u * 4096u);
+  }
 }
 
 TEST(Win32DecimalSymbol, FollowsTheUserSettingInUtf8) {
