@@ -74,7 +74,7 @@ class ReadScheduler {
       if (entry.asked) continue;
       if (volume.lettered) {
         ask(volume.key, entry, reads);
-      } else if (entry.standing != Standing::Counted &&
+      } else if (freeLetters > 0 && entry.standing != Standing::Counted &&
                  (entry.standing != Standing::New || stuck < kMaxStuck)) {
         waiting.emplace_back(&entry, &volume.key);
       }

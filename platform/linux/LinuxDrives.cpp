@@ -31,20 +31,22 @@ void LinuxDrives::beginPass() {
 
   // Those with a letter, "/" always among them, then the others in the order their letters
   // would be given.
+  if (letterOrder_.size() != volumes_.size()) {
+    letterOrder_.clear();
+    for (const auto& [id, volume] : volumes_) letterOrder_.emplace_back(id, &volume);
+    std::sort(letterOrder_.begin(), letterOrder_.end(), [](const auto& a, const auto& b) {
+      return std::tie(a.second->kind, a.second->mount.mountPoint) <
+             std::tie(b.second->kind, b.second->mount.mountPoint);
+    });
+  }
   std::vector<Schedule::Volume> order;
-  std::vector<std::pair<const Volume*, std::uint64_t>> others;
-  for (const auto& [id, volume] : volumes_) {
-    if (volume.lettered || volume.mount.mountPoint == "/") {
-      order.push_back({id, true});
-    } else {
-      others.emplace_back(&volume, id);
+  for (const bool lettered : {true, false}) {
+    for (const auto& [id, volume] : letterOrder_) {
+      if ((volume->lettered || volume->mount.mountPoint == "/") == lettered) {
+        order.push_back({id, lettered});
+      }
     }
   }
-  std::sort(others.begin(), others.end(), [](const auto& a, const auto& b) {
-    return std::tie(a.first->kind, a.first->mount.mountPoint) <
-           std::tie(b.first->kind, b.first->mount.mountPoint);
-  });
-  for (const auto& [volume, id] : others) order.push_back({id, false});
 
   std::vector<ReadPool::Read> reads;
   for (const std::uint64_t id : schedule_.beginPass(start, order, letters_.freeLetters())) {
@@ -118,6 +120,7 @@ void LinuxDrives::reloadTable() {
     current.emplace(++lastId_, std::move(volume));
   }
   volumes_ = std::move(current);
+  letterOrder_.clear();
   giveLetters();
 }
 
@@ -136,6 +139,7 @@ void LinuxDrives::takeIn(std::vector<ReadPool::Done> done) {
       if (reading.removable) {
         volume.kind = volumeKind(volume.mount, *reading.removable);
         volume.kindRead = true;
+        letterOrder_.clear();
         volume.address.reset();
       }
       if (reading.labelRead) {

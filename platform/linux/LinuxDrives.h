@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/linux/LetterTable.h"
@@ -97,6 +98,9 @@ class LinuxDrives : public DriveQueries {
   MountTableFile table_;
   std::map<std::uint64_t, Volume> volumes_;  // by an id given once per mount
   std::uint64_t lastId_ = 0;
+  // Every volume in the order letters are given (by kind, then mount point); made again when
+  // emptied, after a change of the table or of a kind.
+  std::vector<std::pair<std::uint64_t, const Volume*>> letterOrder_;
   LetterTable letters_;
   std::array<std::uint64_t, 26> byLetter_{};  // the id behind A: to Z:, 0 for none
   Schedule schedule_;

@@ -54,7 +54,9 @@ TEST_F(ManyMountsTest, TwoThousandVolumesCostAFewThreadsAndLittleMemory) {
   LinuxDrives drives;
   const Milliseconds start = Clock::now() - started;
   const Milliseconds firstPass = timed([&] { pass(drives); });
-  for (int i = 0; i < 3; ++i) pass(drives);
+  const Milliseconds later = timed([&] {
+    for (int i = 0; i < 3; ++i) pass(drives);
+  });
   const Usage during = usageNow();
 
   const long threads = during.threads - before.threads;
@@ -63,7 +65,8 @@ TEST_F(ManyMountsTest, TwoThousandVolumesCostAFewThreadsAndLittleMemory) {
   const double residentMiB = static_cast<double>(during.residentKiB - before.residentKiB) / 1024;
   std::cout << "with " << kVolumes << " mounted volumes: " << threads << " threads, +"
             << addressSpaceMiB << " MiB address space, +" << residentMiB << " MiB resident; start "
-            << start.count() << " ms, first pass " << firstPass.count() << " ms\n";
+            << start.count() << " ms, first pass " << firstPass.count() << " ms, later passes "
+            << later.count() / 3 << " ms\n";
 
   for (char letter = 'C'; letter <= 'Z'; ++letter) {
     EXPECT_FALSE(drives.mountPointOf(letter).empty()) << letter;
