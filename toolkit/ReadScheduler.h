@@ -61,7 +61,10 @@ class ReadScheduler {
   std::vector<Key> beginPass(Time now, const std::vector<Volume>& volumes, int freeLetters) {
     previousPassStart_ = passStart_;
     passStart_ = now;
-    for (auto& [key, entry] : entries_) entry.present = false;
+    for (auto& [key, entry] : entries_) {
+      entry.present = false;
+      entry.late = false;
+    }
     for (const Volume& volume : volumes) entries_[volume.key].present = true;
     std::erase_if(entries_, [](const auto& e) { return !e.second.present && !e.second.asked; });
     const auto stuck = std::count_if(entries_.begin(), entries_.end(),
@@ -115,6 +118,7 @@ class ReadScheduler {
     const auto found = entries_.find(key);
     if (found == entries_.end()) return;
     found->second.asked.reset();
+    found->second.late = true;
     if (!found->second.present) entries_.erase(found);
   }
 
@@ -146,14 +150,19 @@ class ReadScheduler {
            found->second.standing == Standing::Counted;
   }
 
-  // The volumes, still there, whose read has not returned: after a pass's wait, those that did
-  // not answer within the deadline.
+  // After a pass's wait, the volumes still there that did not answer within the deadline: those
+  // whose read has not returned, and those whose read was taken back before it began.
   std::vector<Key> stuck() const {
     std::vector<Key> keys;
     for (const auto& [key, entry] : entries_) {
-      if (entry.present && entry.asked) keys.push_back(key);
+      if (entry.present && (entry.asked || entry.late)) keys.push_back(key);
     }
     return keys;
+  }
+  // Whether the volume's read has been handed out and has not returned.
+  bool reading(const Key& key) const {
+    const auto found = entries_.find(key);
+    return found != entries_.end() && found->second.asked.has_value();
   }
   // Reads that have not returned, those of volumes gone since included.
   int readsRunning() const {
@@ -171,6 +180,7 @@ class ReadScheduler {
   struct Entry {
     Standing standing = Standing::New;
     bool present = true;
+    bool late = false;              // its read of this pass was taken back
     std::optional<Time> asked;      // of the read handed out and not returned
     std::optional<Time> lastAsked;  // nullopt (first in order) until first asked
     std::optional<Shown> answer;

@@ -91,7 +91,8 @@ std::vector<LinuxDrives::StuckVolume> LinuxDrives::stuckVolumes() const {
   std::vector<StuckVolume> stuck;
   for (const std::uint64_t id : schedule_.stuck()) {
     const std::string& mountPoint = volumes_.at(id).mount.mountPoint;
-    stuck.push_back({mountPoint, letters_.letterOf(mountPoint).value_or('\0')});
+    stuck.push_back(
+        {mountPoint, letters_.letterOf(mountPoint).value_or('\0'), schedule_.reading(id)});
   }
   return stuck;
 }

@@ -64,11 +64,13 @@ class LinuxDrives : public DriveQueries {
   // What the last pass found, for a program that reports on the volumes (and for tests).
   // The mount point behind a letter 'A' to 'Z'; empty when nothing is behind it.
   std::string mountPointOf(char letter) const;
-  // The volumes whose read did not answer within the last pass's deadline (a dead server, a
-  // hung device): each with its mount point and its letter, '\0' when it holds none.
+  // The volumes that did not answer within the last pass's deadline: each with its mount point,
+  // its letter ('\0' when it holds none), and whether its read is still running (a dead server,
+  // a hung device) or was not begun in time (the reads before it took the whole deadline).
   struct StuckVolume {
     std::string mountPoint;
     char letter = '\0';
+    bool reading = true;
     friend bool operator==(const StuckVolume&, const StuckVolume&) = default;
   };
   std::vector<StuckVolume> stuckVolumes() const;

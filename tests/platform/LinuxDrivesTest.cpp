@@ -211,7 +211,9 @@ TEST_F(LinuxDrivesTest, VolumesAreAbsentWhileNoThreadCanStartAndReadOnceOneCan) 
   }
   EXPECT_EQ(drives.threads(), 0);
   EXPECT_EQ(drives.mountPointOf('C'), "");  // none has been read
-  EXPECT_TRUE(drives.stuckVolumes().empty());
+  const auto unread = drives.stuckVolumes();
+  EXPECT_EQ(unread.size(), 5u);  // "/", the USB stick, the ext4, the share and the tmpfs
+  for (const auto& volume : unread) EXPECT_FALSE(volume.reading) << volume.mountPoint;
 
   refuse = false;
   drives.beginPass();
@@ -251,7 +253,10 @@ TEST_F(LinuxDrivesTest, StuckVolumesAreReportedWithTheirLetters) {
   }
   for (int pass = 0; pass < 3; ++pass) {
     drives.beginPass();
-    EXPECT_EQ(drives.stuckVolumes(), (std::vector<LinuxDrives::StuckVolume>{{dir("data"), 'E'}}));
+    // With it, at the first of those passes, the reads queued behind it (not begun in time).
+    auto reading = drives.stuckVolumes();
+    std::erase_if(reading, [](const auto& volume) { return !volume.reading; });
+    EXPECT_EQ(reading, (std::vector<LinuxDrives::StuckVolume>{{dir("data"), 'E'}}));
     EXPECT_EQ(drives.mountPointOf('E'), dir("data"));
     EXPECT_TRUE(drives.getDiskFreeSpace("C:\\"));
     EXPECT_TRUE(drives.getDiskFreeSpace("F:\\"));

@@ -21,7 +21,7 @@ using Clock = ReadPool::Clock;
 
 // Reads that answer at once, except those of the volumes held, which wait until let go. Shared
 // with the pool's threads, which may outlive a test's pool.
-struct Script {
+struct Script : std::enable_shared_from_this<Script> {
   std::mutex mutex;
   std::condition_variable changed;
   std::set<std::string> held;
@@ -29,7 +29,7 @@ struct Script {
   std::set<std::thread::id> threads;
 
   ReadPool::Reader reader() {
-    return [this](const VolumeAddress& address) {
+    return [self = shared_from_this(), this](const VolumeAddress& address) {
       std::unique_lock lock(mutex);
       read.push_back(address.mountPoint);
       threads.insert(std::this_thread::get_id());

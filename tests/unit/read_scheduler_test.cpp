@@ -247,10 +247,12 @@ TEST(ReadScheduler, WithdrawnReadIsAskedAgainNextPass) {
   scheduler.endWait();
   ASSERT_NE(scheduler.shown("v"), nullptr);
   EXPECT_EQ(*scheduler.shown("v"), 7);  // asked at the pass before: one pass old
-  EXPECT_TRUE(scheduler.stuck().empty());
+  EXPECT_EQ(scheduler.stuck(), std::vector<std::string>{"v"});  // late all the same
+  EXPECT_FALSE(scheduler.reading("v"));
   EXPECT_EQ(scheduler.beginPass(start + 2 * kInterval, {{"v", true}}, 0),
             std::vector<std::string>{"v"});
   EXPECT_EQ(scheduler.shown("v"), nullptr);  // two passes old
+  EXPECT_TRUE(scheduler.reading("v"));
 }
 
 TEST(ReadScheduler, WaitEndsBeforeTheDeadlineLeavingThePassItsWork) {

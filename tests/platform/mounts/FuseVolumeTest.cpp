@@ -45,12 +45,13 @@ TEST_F(FuseVolumeTest, SlowVolumeShowsFiguresAtMostOnePassOld) {
     LinuxDrives drives;
     const char letter = letterOf(drives, kMountPoint);
     ASSERT_NE(letter, '\0');  // silent at first, it has its letter all the same
-    for (std::uint32_t pass = 1; pass <= 3; ++pass) {
+    for (std::uint32_t pass = 0; pass <= 3; ++pass) {
       std::this_thread::sleep_for(delay + 300ms);  // the passes' interval
       server_->answer(numbered(pass));
       std::optional<ClusterCounts> counts;
       const Milliseconds waited = timed([&] { counts = query(drives, letter); });
       EXPECT_LT(waited, kDeadline + kSlack) << "pass " << pass;
+      if (pass == 0) continue;  // the pass before it was letterOf's own
       ASSERT_TRUE(counts) << "pass " << pass;
       EXPECT_EQ(counts->freeClusters, 100 + pass - 1) << "pass " << pass;
       EXPECT_EQ(drives.getVolumeLabel(root(letter)), kMountPoint);

@@ -1,5 +1,6 @@
 #include "tests/platform/mounts/MountTest.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "tests/platform/mounts/MountNamespace.h"
@@ -20,8 +21,23 @@ void MountTest::TearDown() {
   unmount("/tmp");
 }
 
-char MountTest::letterOf(LinuxDrives& drives, const std::string& mountPoint) {
+void MountTest::settle(LinuxDrives& drives) {
   drives.beginPass();
+  for (int pass = 0; pass < 20; ++pass) {
+    const auto stuck = drives.stuckVolumes();
+    if (std::none_of(stuck.begin(), stuck.end(), [](const auto& v) { return !v.reading; })) return;
+    drives.beginPass();
+  }
+}
+
+std::vector<LinuxDrives::StuckVolume> MountTest::stillReading(const LinuxDrives& drives) {
+  std::vector<LinuxDrives::StuckVolume> reading = drives.stuckVolumes();
+  std::erase_if(reading, [](const auto& volume) { return !volume.reading; });
+  return reading;
+}
+
+char MountTest::letterOf(LinuxDrives& drives, const std::string& mountPoint) {
+  settle(drives);
   for (char letter = 'C'; letter <= 'Z'; ++letter) {
     if (drives.mountPointOf(letter) == mountPoint) return letter;
   }
@@ -29,7 +45,7 @@ char MountTest::letterOf(LinuxDrives& drives, const std::string& mountPoint) {
 }
 
 char MountTest::lowestFreeLetter(LinuxDrives& drives) {
-  drives.beginPass();
+  settle(drives);
   for (char letter = 'D'; letter <= 'Z'; ++letter) {
     if (drives.mountPointOf(letter).empty()) return letter;
   }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/linux/LinuxDrives.h"
 
@@ -32,6 +33,11 @@ class MountTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
+  // A pass, followed by more while some volume was not read in time for lack of a thread (a
+  // loaded machine, a sanitizer), so that every volume has been read once.
+  static void settle(LinuxDrives& drives);
+  // After a pass, the volumes whose read is still running (not those taken back unread).
+  static std::vector<LinuxDrives::StuckVolume> stillReading(const LinuxDrives& drives);
   // After a pass, the letter whose volume is mounted at mountPoint; '\0' when there is none.
   static char letterOf(LinuxDrives& drives, const std::string& mountPoint);
   // After a pass, the lowest letter from D: with nothing behind it; '\0' when all are taken.

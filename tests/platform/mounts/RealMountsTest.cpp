@@ -184,7 +184,7 @@ TEST_F(RealMountsTest, VolumesBeyondTheLastLetterWaitForOneToBeFreed) {
   const auto path = [](int i) { return "/media/v" + std::to_string(100 + i); };
   for (int i = 0; i < kVolumes; ++i) mountTmpfs(path(i), "1m");
   LinuxDrives drives;
-  drives.beginPass();
+  settle(drives);
 
   for (char letter = 'C'; letter <= 'Z'; ++letter) {
     EXPECT_FALSE(drives.mountPointOf(letter).empty()) << letter;

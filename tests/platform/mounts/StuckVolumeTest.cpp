@@ -64,7 +64,7 @@ TEST_F(StuckVolumeTest, StuckCallCostsOnePassTheDeadlineAndIsNotRepeatedUntilItR
   EXPECT_GE(first, kDeadline - LinuxDrives::Schedule::kWorkAfterWait);
   EXPECT_LT(first, kDeadline + kSlack);
   ASSERT_TRUE(server_->waitForStatfsRequests(asked + 1, 1s));
-  EXPECT_EQ(drives.stuckVolumes(), (std::vector<LinuxDrives::StuckVolume>{{kMountPoint, stuck}}));
+  EXPECT_EQ(stillReading(drives), (std::vector<LinuxDrives::StuckVolume>{{kMountPoint, stuck}}));
 
   // While the call is stuck, the volume reads absent and is not asked again, the others still
   // answer, and no pass waits for it: five passes that each waited would take five deadlines.
@@ -82,7 +82,7 @@ TEST_F(StuckVolumeTest, StuckCallCostsOnePassTheDeadlineAndIsNotRepeatedUntilItR
   // Once the held call returns, the volume answers, and is asked once per pass again.
   server_->release();
   EXPECT_TRUE(answersWithin(drives, stuck, 2s));
-  EXPECT_TRUE(drives.stuckVolumes().empty());
+  EXPECT_TRUE(stillReading(drives).empty());
   const int answered = server_->statfsRequests();
   EXPECT_LE(answered, asked + 2);
   EXPECT_TRUE(query(drives, stuck));
@@ -135,7 +135,7 @@ TEST_F(StuckVolumeTest, ReadThatBlocksItsThreadLeavesTheOthersOnePassOld) {
   LinuxDrives::Settings settings;
   settings.mountInfoPath = (files.path() / "mountinfo").string();
   LinuxDrives drives(settings);
-  drives.beginPass();
+  settle(drives);
   ASSERT_EQ(drives.mountPointOf('D'), kMountPoint);
   ASSERT_EQ(drives.mountPointOf('E'), "/tmp/later");
   ASSERT_EQ(drives.mountPointOf('F'), "/media");
