@@ -55,6 +55,11 @@ class LinuxDrivesTest : public ::testing::Test {
   }
 
   static std::string root(char letter) { return std::string{letter, ':', '\\'}; }
+  // A pass, and more while some volume was not read within the deadline (a sanitizer's pace).
+  static void settle(LinuxDrives& drives) {
+    drives.beginPass();
+    for (int pass = 0; pass < 20 && !drives.stuckVolumes().empty(); ++pass) drives.beginPass();
+  }
 
   // The queries over the test's mount table and sysfs.
   LinuxDrives::Settings settings(const std::string& mountInfo) const {
@@ -138,12 +143,12 @@ TEST_F(LinuxDrivesTest, PassAnswersEachLetterWithItsOwnVolume) {
   const std::string mountInfo = (files.path() / "mountinfo").string();
   LinuxDrives drives(settings(mountInfo));
   for (int pass = 0; pass < 3; ++pass) {
-    drives.beginPass();
+    settle(drives);
     for (const char letter : {'C', 'D', 'E', 'F', 'Z'}) {
       SCOPED_TRACE(std::string{letter});
       // The same letter asked alone, by queries of its own.
       LinuxDrives alone(settings(mountInfo));
-      alone.beginPass();
+      settle(alone);
       const auto expected = alone.getDiskFreeSpace(root(letter));
       const auto counts = drives.getDiskFreeSpace(root(letter));
       ASSERT_EQ(counts.has_value(), expected.has_value());
@@ -229,27 +234,33 @@ TEST_F(LinuxDrivesTest, VolumesAreAbsentWhileNoThreadCanStartAndReadOnceOneCan) 
 TEST_F(LinuxDrivesTest, StuckVolumesAreReportedWithTheirLetters) {
   const test::TempDir files;
   files.write("mountinfo", table());
-  std::mutex mutex;
-  std::condition_variable opened;
-  bool holding = false;
-  int readsOfData = 0;
+  // Shared with the read, which may outlive the test should it fail.
+  struct Gate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool holding = false;
+    int readsOfData = 0;
+  };
+  const auto gate = std::make_shared<Gate>();
   LinuxDrives::Settings s = settings((files.path() / "mountinfo").string());
-  s.reader = [&](const VolumeAddress& address) {
-    if (address.mountPoint == dir("data")) {
-      std::unique_lock lock(mutex);
-      ++readsOfData;
-      opened.wait(lock, [&] { return !holding; });
+  s.reader = [gate, data = dir("data")](const VolumeAddress& address) {
+    if (address.mountPoint == data) {
+      std::unique_lock lock(gate->mutex);
+      ++gate->readsOfData;
+      gate->opened.wait(lock, [&] { return !gate->holding; });
     }
     return readVolume(address);
   };
   LinuxDrives drives(s);
-  drives.beginPass();
+  settle(drives);
   ASSERT_EQ(drives.mountPointOf('E'), dir("data"));
   EXPECT_TRUE(drives.stuckVolumes().empty());
 
+  int readsBefore = 0;
   {
-    std::lock_guard lock(mutex);
-    holding = true;
+    std::lock_guard lock(gate->mutex);
+    gate->holding = true;
+    readsBefore = gate->readsOfData;
   }
   for (int pass = 0; pass < 3; ++pass) {
     drives.beginPass();
@@ -265,11 +276,11 @@ TEST_F(LinuxDrivesTest, StuckVolumesAreReportedWithTheirLetters) {
   EXPECT_EQ(drives.getDiskFreeSpace("E:\\"), std::nullopt);
   EXPECT_LE(drives.threads(), LinuxDrives::Schedule::kMaxThreads);
   {
-    std::lock_guard lock(mutex);
-    EXPECT_EQ(readsOfData, 2);
-    holding = false;
+    std::lock_guard lock(gate->mutex);
+    EXPECT_EQ(gate->readsOfData, readsBefore + 1);  // read once, held since
+    gate->holding = false;
   }
-  opened.notify_all();
+  gate->opened.notify_all();
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   do {
     drives.beginPass();

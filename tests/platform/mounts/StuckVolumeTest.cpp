@@ -97,6 +97,7 @@ TEST_F(StuckVolumeTest, VolumeStuckWhenFirstSeenCostsOneDeadlineAndKeepsItsLette
   EXPECT_LT(start, kDeadline);  // reads nothing but the mount table
   const Milliseconds first = timed([&] { drives->beginPass(); });
   EXPECT_LT(first, kDeadline + kSlack);
+  settle(*drives);  // should its read not have begun in time
   ASSERT_TRUE(server_->waitForStatfsRequests(1, 1s));
 
   const char stuck = letterOf(*drives, kMountPoint);  // silent at first, it has its letter
