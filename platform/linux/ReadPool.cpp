@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace zalvek {
@@ -28,6 +29,7 @@ void ReadPool::post(std::vector<Read> reads) {
   {
     std::lock_guard lock(shared_->mutex);
     ++shared_->posts;
+    shared_->lastProgress = Clock::now();
     shared_->pending = static_cast<int>(reads.size());
     for (Read& read : reads) shared_->queue.push_back({std::move(read), shared_->posts});
     wakeOne = shared_->idle > 0;
@@ -38,7 +40,20 @@ void ReadPool::post(std::vector<Read> reads) {
 
 void ReadPool::waitUntil(Clock::time_point deadline) {
   std::unique_lock lock(shared_->mutex);
-  shared_->lastPostEnded.wait_until(lock, deadline, [&] { return shared_->pending == 0; });
+  for (;;) {
+    const auto until = std::min(deadline, shared_->lastProgress + kStall);
+    if (shared_->lastPostEnded.wait_until(lock, until, [&] { return shared_->pending == 0; })) {
+      return;
+    }
+    const auto now = Clock::now();
+    if (now >= deadline) return;
+    if (now < shared_->lastProgress + kStall) continue;
+    if (!shared_->queue.empty() && shared_->idle == 0 && shared_->threads < maxThreads_ &&
+        startThread()) {
+      ++shared_->threads;
+    }
+    shared_->lastProgress = now;
+  }
 }
 
 std::vector<ReadPool::Done> ReadPool::takeDone() {
@@ -95,10 +110,12 @@ void ReadPool::serve(const std::shared_ptr<Shared>& shared) {
     if (shared->stop) break;
     const Queued queued = std::move(shared->queue.front());
     shared->queue.pop_front();
+    shared->lastProgress = Clock::now();
     lock.unlock();
     VolumeReading reading = shared->reader(*queued.read.address);
     lock.lock();
     shared->done.push_back({queued.read.volume, std::move(reading)});
+    shared->lastProgress = Clock::now();
     if (queued.post == shared->posts && --shared->pending == 0) shared->lastPostEnded.notify_all();
     if (shared->stop || (shared->queue.empty() && shared->idle > 0)) break;
   }

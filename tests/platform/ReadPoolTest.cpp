@@ -85,23 +85,19 @@ TEST(ReadPoolTest, OneThreadReadsAPostInOrderOffTheCallersThread) {
   EXPECT_FALSE(script->threads.contains(std::this_thread::get_id()));
 }
 
-// A read that blocks holds its thread: the reads behind it are taken back after the wait, and
-// the next post starts another thread for them, up to the limit; once the blocked reads return,
-// the threads left idle beside another end.
+// A read that blocks holds its thread: once the reads have stalled behind it for a while, the
+// wait starts another thread for them, up to the limit; once the blocked reads return, the
+// threads left idle beside another end.
 TEST(ReadPoolTest, BlockedReadsHoldTheirThreadsAndTheOthersGoOnAnother) {
   auto script = std::make_shared<Script>();
   ReadPool pool(3, {}, script->reader());
   script->hold("/v1");
   const auto start = Clock::now();
   pool.post(reads({1, 2, 3}));
-  pool.waitUntil(start + 30ms);
-  EXPECT_GE(Clock::now() - start, 30ms);
-  EXPECT_TRUE(ended(pool).empty());
-  EXPECT_EQ(pool.takeBackQueued(), (std::vector<std::uint64_t>{2, 3}));
-
-  pool.post(reads({2, 3}));
-  pool.waitUntil(Clock::now() + 10s);
+  pool.waitUntil(start + 1s);  // 1 never ends in time
+  EXPECT_GE(Clock::now() - start, 1s);
   EXPECT_EQ(ended(pool), (std::vector<std::uint64_t>{2, 3}));
+  EXPECT_TRUE(pool.takeBackQueued().empty());
   EXPECT_EQ(pool.threads(), 2);
 
   // Each blocked read takes a thread; at the limit, what is posted waits.
