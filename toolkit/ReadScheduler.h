@@ -113,11 +113,13 @@ class ReadScheduler {
     entry.asked.reset();
   }
 
-  // A read handed out was taken back before it began: the volume is asked again next pass.
+  // A read handed out was taken back before it began: the volume is asked again next pass, in
+  // the place it had among the waiting volumes.
   void withdrawn(const Key& key) {
     const auto found = entries_.find(key);
     if (found == entries_.end()) return;
     found->second.asked.reset();
+    found->second.lastAsked = found->second.askedBefore;
     found->second.late = true;
     if (!found->second.present) entries_.erase(found);
   }
@@ -180,14 +182,16 @@ class ReadScheduler {
   struct Entry {
     Standing standing = Standing::New;
     bool present = true;
-    bool late = false;              // its read of this pass was taken back
-    std::optional<Time> asked;      // of the read handed out and not returned
-    std::optional<Time> lastAsked;  // nullopt (first in order) until first asked
+    bool late = false;                // its read of this pass was taken back
+    std::optional<Time> asked;        // of the read handed out and not returned
+    std::optional<Time> lastAsked;    // nullopt (first in order) until first asked
+    std::optional<Time> askedBefore;  // lastAsked before the read handed out
     std::optional<Shown> answer;
   };
 
   void ask(const Key& key, Entry& entry, std::vector<Key>& reads) {
     entry.asked = passStart_;
+    entry.askedBefore = entry.lastAsked;
     entry.lastAsked = passStart_;
     reads.push_back(key);
   }

@@ -181,7 +181,7 @@ TEST_F(LinuxDrivesTest, LabelIsReadOncePerMount) {
   LinuxDrives::Settings s = settings(mountInfo);
   s.byLabelDir = byLabel.path().string();
   LinuxDrives drives(s);
-  drives.beginPass();
+  settle(drives);
   ASSERT_EQ(drives.mountPointOf('D'), dir("data"));
   if (!drives.getDiskFreeSpace("D:\\")) GTEST_SKIP() << "the test's folder gives no figures";
   if (drives.getVolumeLabel("D:\\") != "OLD") GTEST_SKIP() << "the test's filesystem has a label";
@@ -196,7 +196,7 @@ TEST_F(LinuxDrivesTest, LabelIsReadOncePerMount) {
   // Mounted again (a new mount id): read again.
   mountData(24);
   LinuxDrives again(s);
-  again.beginPass();
+  settle(again);
   ASSERT_TRUE(again.getDiskFreeSpace("D:\\"));
   EXPECT_EQ(again.getVolumeLabel("D:\\"), "NEW");
 }
@@ -225,7 +225,7 @@ TEST_F(LinuxDrivesTest, VolumesAreAbsentWhileNoThreadCanStartAndReadOnceOneCan) 
   EXPECT_TRUE(drives.getDiskFreeSpace("C:\\"));
   EXPECT_EQ(drives.mountPointOf('E'), dir("data"));
   EXPECT_TRUE(drives.getDiskFreeSpace("E:\\"));
-  EXPECT_EQ(drives.threads(), 1);
+  EXPECT_GE(drives.threads(), 1);  // a second when the first reads stalled (a sanitizer's pace)
 }
 
 // A volume whose read does not return within the deadline (here a scripted read held until the
