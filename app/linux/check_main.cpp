@@ -13,16 +13,13 @@
 
 namespace {
 
-// The drive layer as the check sees it. A volume that holds a letter but read absent in the pass
-// did not answer within the deadline: the layer keeps a letter only for a volume it has seen
-// with blocks.
+// The drive layer as the check sees it: where each letter's volume is, and which volumes did not
+// answer within the pass's deadline (with or without a letter).
 class LinuxCheckDrives : public zalvek::DriveQueries, public zalvek::DriveDirectory {
  public:
   void beginPass() override { drives_.beginPass(); }
   std::optional<zalvek::ClusterCounts> getDiskFreeSpace(std::string_view rootPath) override {
-    auto counts = drives_.getDiskFreeSpace(rootPath);
-    if (!counts && rootPath.size() >= 2 && rootPath[1] == ':') absent_.push_back(rootPath[0]);
-    return counts;
+    return drives_.getDiskFreeSpace(rootPath);
   }
   zalvek::DriveKind getDriveType(std::string_view rootPath) override {
     return drives_.getDriveType(rootPath);
@@ -33,16 +30,15 @@ class LinuxCheckDrives : public zalvek::DriveQueries, public zalvek::DriveDirect
   std::string mountPointOf(char letter) override { return drives_.mountPointOf(letter); }
   std::vector<zalvek::StuckVolume> stuckVolumes() override {
     std::vector<zalvek::StuckVolume> stuck;
-    for (char letter : absent_) {
-      std::string mountPoint = drives_.mountPointOf(letter);
-      if (!mountPoint.empty()) stuck.push_back({std::move(mountPoint), letter});
+    for (const auto& volume : drives_.stuckVolumes()) {
+      stuck.push_back({volume.mountPoint,
+                       volume.letter != '\0' ? std::optional<char>(volume.letter) : std::nullopt});
     }
     return stuck;
   }
 
  private:
   zalvek::LinuxDrives drives_;
-  std::vector<char> absent_;
 };
 
 int finish(const zalvek::CheckRun& run) {

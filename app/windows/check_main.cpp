@@ -16,17 +16,26 @@
 
 namespace {
 
-// Each letter's volume is its root. The drive layer tells a drive that did not answer within the
-// deadline from one without its medium only inside itself, so no volume is reported as stuck:
-// such a drive reads absent.
+// Each letter's volume is its root; a drive that did not answer within the pass's deadline is
+// stuck (one without its medium answers at once, absent).
 class Win32Directory : public zalvek::DriveDirectory {
  public:
+  explicit Win32Directory(const zalvek::Win32Drives& drives) : drives_(drives) {}
   std::string mountPointOf(char letter) override {
     const DWORD map = GetLogicalDrives();
     if (letter < 'A' || letter > 'Z' || (map & (1u << (letter - 'A'))) == 0) return {};
     return std::string{letter, ':', '\\'};
   }
-  std::vector<zalvek::StuckVolume> stuckVolumes() override { return {}; }
+  std::vector<zalvek::StuckVolume> stuckVolumes() override {
+    std::vector<zalvek::StuckVolume> stuck;
+    for (char letter : drives_.stuckLetters()) {
+      stuck.push_back({std::string{letter, ':', '\\'}, letter});
+    }
+    return stuck;
+  }
+
+ private:
+  const zalvek::Win32Drives& drives_;
 };
 
 std::vector<std::string> arguments() {
@@ -64,6 +73,6 @@ int main() {
   if (const auto end = zalvek::readArguments(arguments(), options)) return finish(*end);
   // A drive that never answers keeps its worker thread; it is let go, not waited for.
   zalvek::Win32Drives drives;
-  Win32Directory directory;
+  Win32Directory directory(drives);
   return finish(zalvek::runCheck(options, {drives, directory, zalvek::win32DecimalSymbol()}));
 }
