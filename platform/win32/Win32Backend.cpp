@@ -28,13 +28,8 @@ constexpr UINT kShowPending = WM_APP + 1;
 Win32Backend::Win32Backend(DriveQueries& drives, std::function<std::string()> decimalSymbol)
     : drives_(drives),
       decimalSymbol_(std::move(decimalSymbol)),
-      messageWindows_([this](const std::function<void()>& deliver) {
-        if (app_ != nullptr) {
-          app_->dispatch(deliver);
-        } else {
-          deliver();
-        }
-      }),
+      messageWindows_(
+          [this](const std::function<void()>& deliver) { dispatchThrough(app_, deliver); }),
       // The notification area shows small icons: the image drawn for that size.
       notificationArea_(
           [this](IconHandle icon) { return icons_.icon(icon, GetSystemMetrics(SM_CXSMICON)); }),
