@@ -12,7 +12,7 @@ const wchar_t* const kPeerProperty = L"Zalvek.Peer";
 }  // namespace
 
 Win32ControlPeer::~Win32ControlPeer() {
-  backend_.forget(*this);
+  backend_.updates().forget(*this);
   // Children's peers are gone by now (the control destroys them first).
   if (hwnd_ != nullptr) {
     RemovePropW(hwnd_, kPeerProperty);
@@ -115,6 +115,10 @@ void Win32ControlPeer::applyVisible() {
 void Win32ControlPeer::applyFont() {
   SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(backend_.fonts().get(control_.font())),
                TRUE);
+}
+
+void Win32ControlPeer::showLater() {
+  backend_.updates().add(*this);
 }
 
 RECT Win32ControlPeer::rectInParent() const {
