@@ -95,6 +95,14 @@ void Application::dispatch(const std::function<void()>& handler, const Component
   }
 }
 
+void dispatchThrough(Application* app, const std::function<void()>& run) {
+  if (app != nullptr) {
+    app->dispatch(run);
+  } else {
+    run();
+  }
+}
+
 void Application::showException(const std::exception& e) {
   backend_.messageBox({errorBoxText(e.what()), title_, MessageBoxIcon::Stop, MessageBoxButtons::Ok});
 }

@@ -79,4 +79,9 @@ class Application : public Component {
   std::vector<const Component*> boxOpenFor_;  // recurring sources whose error box is open
 };
 
+// What a backend's loop runs of the program's own outside a control's event (a posted message, a
+// message window's delivery) goes through the application's dispatch, so that a fault reaches the
+// error box; before an application is attached, it runs as it is.
+void dispatchThrough(Application* app, const std::function<void()>& run);
+
 }  // namespace zalvek

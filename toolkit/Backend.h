@@ -50,7 +50,7 @@ class Backend {
   // what is waiting and returns. The backend reports the user's input to the controls and hands
   // out timer ticks; the controls raise their events through raiseEvent() (Event.h), which
   // takes a handler's fault to the error box. Code of the program's own that the backend runs
-  // otherwise from its loop goes through Application::dispatch, for the same reason.
+  // otherwise from its loop goes through dispatchThrough (Application.h), for the same reason.
   virtual void attach(Application& app) = 0;
   virtual void run() = 0;
   virtual void quit() = 0;

@@ -28,6 +28,14 @@ void Control::removeChild(Control* c) {
   controls_.erase(std::remove(controls_.begin(), controls_.end(), c), controls_.end());
 }
 
+std::vector<Control*> Control::controlsInTabOrder() const {
+  std::vector<Control*> ordered = controls_;
+  std::stable_sort(ordered.begin(), ordered.end(), [](const Control* a, const Control* b) {
+    return a->tabOrder() < b->tabOrder();
+  });
+  return ordered;
+}
+
 void Control::setBounds(int left, int top, int width, int height) {
   if (left == left_ && top == top_ && width == width_ && height == height_) return;
   left_ = left;

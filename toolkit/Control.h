@@ -49,6 +49,8 @@ class Control : public Component {
   // equals).
   int tabOrder() const { return tabOrder_; }
   void setTabOrder(int order) { tabOrder_ = order; }
+  // The children in the order the keyboard focus visits them.
+  std::vector<Control*> controlsInTabOrder() const;
 
   // The accessible name a screen reader announces for this control.
   const std::string& accessibleName() const { return accessibleName_; }

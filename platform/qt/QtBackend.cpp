@@ -30,13 +30,8 @@ namespace zalvek {
 QtBackend::QtBackend(DriveQueries& drives, std::function<std::string()> decimalSymbol)
     : drives_(drives),
       decimalSymbol_(std::move(decimalSymbol)),
-      messageWindows_(std::make_unique<QtMessageWindows>([this](const std::function<void()>& f) {
-        if (app_ != nullptr) {
-          app_->dispatch(f);
-        } else {
-          f();
-        }
-      })) {
+      messageWindows_(std::make_unique<QtMessageWindows>(
+          [this](const std::function<void()>& deliver) { dispatchThrough(app_, deliver); })) {
   // Hiding the window (to the tray, later) must not end the program; only its shutdown does.
   QGuiApplication::setQuitOnLastWindowClosed(false);
   QAccessible::installFactory(&accessibleInterfaceFor);

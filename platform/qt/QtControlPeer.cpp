@@ -1,8 +1,5 @@
 #include "platform/qt/QtControlPeer.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "platform/qt/QtFonts.h"
 #include "platform/qt/QtText.h"
 
@@ -35,19 +32,15 @@ void QtControlPeer::attach(QWidget* widget) {
 void QtControlPeer::orderFocusAmongSiblings() {
   // Qt moves the focus in the order widgets were created; chain the siblings made so far by
   // their tab order instead. The last sibling to get its peer leaves the whole chain in place.
-  std::vector<const Control*> siblings;
-  for (const Control* c : control_.parent()->controls()) {
-    QtControlPeer* peer = of(c);
-    if (peer != nullptr && peer->widget_ != nullptr &&
-        peer->widget_->focusPolicy() != Qt::NoFocus) {
-      siblings.push_back(c);
+  QWidget* previous = nullptr;
+  for (const Control* c : control_.parent()->controlsInTabOrder()) {
+    const QtControlPeer* peer = of(c);
+    if (peer == nullptr || peer->widget_ == nullptr ||
+        peer->widget_->focusPolicy() == Qt::NoFocus) {
+      continue;
     }
-  }
-  std::stable_sort(siblings.begin(), siblings.end(), [](const Control* a, const Control* b) {
-    return a->tabOrder() < b->tabOrder();
-  });
-  for (std::size_t i = 1; i < siblings.size(); ++i) {
-    QWidget::setTabOrder(of(siblings[i - 1])->widget_, of(siblings[i])->widget_);
+    if (previous != nullptr) QWidget::setTabOrder(previous, peer->widget_);
+    previous = peer->widget_;
   }
 }
 

@@ -59,16 +59,7 @@ MessageBoxResult showQtMessageBox(const MessageBoxRequest& request, QWidget* own
     case QMessageBox::No:
       return MessageBoxResult::No;
     default:
-      // Closed without a button (the window system's close): the box's way out.
-      switch (request.buttons) {
-        case MessageBoxButtons::OkCancel:
-          return MessageBoxResult::Cancel;
-        case MessageBoxButtons::YesNo:
-          return MessageBoxResult::No;
-        case MessageBoxButtons::Ok:
-          break;
-      }
-      return MessageBoxResult::Ok;
+      return closedWithoutButton(request.buttons);  // the window system's close
   }
 }
 

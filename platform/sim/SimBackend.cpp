@@ -64,11 +64,7 @@ bool SimBackend::dispatchOne() {
   if (queue != nullptr) {
     auto message = std::move(queue->front());
     queue->pop_front();
-    if (app_ != nullptr) {
-      app_->dispatch(message);
-    } else {
-      message();
-    }
+    dispatchThrough(app_, message);
     return true;
   }
   // Nothing else waits: the loop is idle and may hand out a tick.
@@ -135,7 +131,7 @@ MessageBoxResult SimBackend::messageBox(const MessageBoxRequest& request) {
   boxes_[index].closedAt = now_;
   boxes_[index].open = false;
   --openBoxes_;
-  return answer.answer;
+  return answer.answer.value_or(closedWithoutButton(request.buttons));
 }
 
 WindowHandle SimBackend::createMessageWindow(MessageWindow& window) {

@@ -24,9 +24,10 @@ class SimBackend : public Backend {
   using Millis = std::chrono::milliseconds;
 
   // How the next message box is answered: after `holdFor` of virtual time, during which its own
-  // loop goes on handing out ticks, it closes with `answer`.
+  // loop goes on handing out ticks, it closes with `answer`, or without a button when that is
+  // empty.
   struct BoxAnswer {
-    MessageBoxResult answer = MessageBoxResult::Ok;
+    std::optional<MessageBoxResult> answer = MessageBoxResult::Ok;
     Millis holdFor{0};
   };
 

@@ -2,8 +2,6 @@
 
 #include <commctrl.h>
 
-#include <algorithm>
-
 #include "platform/win32/Win32CheckBoxPeer.h"
 #include "platform/win32/Win32ControlPeer.h"
 #include "platform/win32/Win32FormPeer.h"
@@ -19,22 +17,12 @@
 #include "toolkit/Form.h"
 
 namespace zalvek {
-namespace {
-
-constexpr UINT kShowPending = WM_APP + 1;
-
-}  // namespace
 
 Win32Backend::Win32Backend(DriveQueries& drives, std::function<std::string()> decimalSymbol)
     : drives_(drives),
       decimalSymbol_(std::move(decimalSymbol)),
-      messageWindows_([this](const std::function<void()>& deliver) {
-        if (app_ != nullptr) {
-          app_->dispatch(deliver);
-        } else {
-          deliver();
-        }
-      }),
+      messageWindows_(
+          [this](const std::function<void()>& deliver) { dispatchThrough(app_, deliver); }),
       // The notification area shows small icons: the image drawn for that size.
       notificationArea_(
           [this](IconHandle icon) { return icons_.icon(icon, GetSystemMetrics(SM_CXSMICON)); }),
@@ -204,27 +192,6 @@ FrameExtents Win32Backend::frameExtents() {
   return {-r.left, -r.top, r.right, r.bottom};
 }
 
-void Win32Backend::showLater(Win32ControlPeer& peer) {
-  if (std::find(pending_.begin(), pending_.end(), &peer) == pending_.end()) {
-    pending_.push_back(&peer);
-  }
-  if (!showPosted_) showPosted_ = PostMessageW(window_, kShowPending, 0, 0) != 0;
-}
-
-void Win32Backend::forget(Win32ControlPeer& peer) {
-  pending_.erase(std::remove(pending_.begin(), pending_.end(), &peer), pending_.end());
-}
-
-void Win32Backend::showPendingPeers() {
-  showPosted_ = false;
-  // One at a time from the front: a peer may add others (a label its form) or go away.
-  while (!pending_.empty()) {
-    Win32ControlPeer* peer = pending_.front();
-    pending_.erase(pending_.begin());
-    peer->showPending();
-  }
-}
-
 void Win32Backend::endSession() {
   // The process may be ended as soon as this message returns, so the shutdown runs now, also
   // inside a message box or a menu: the program's one shutdown, which ends the process itself
@@ -236,9 +203,6 @@ LRESULT Win32Backend::handleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_TIMER:
       timers_->timerMessage(wp);
-      return 0;
-    case kShowPending:
-      showPendingPeers();
       return 0;
     case WM_SETTINGCHANGE:  // the same message as WM_WININICHANGE
       if (app_ != nullptr) app_->settingsChanged();

@@ -14,12 +14,11 @@
 #include "platform/win32/Win32NotificationArea.h"
 #include "platform/win32/Win32TaskbarEntry.h"
 #include "platform/win32/Win32Timers.h"
+#include "platform/win32/Win32UpdateBatch.h"
 #include "platform/win32/Win32Window.h"
 #include "toolkit/Backend.h"
 
 namespace zalvek {
-
-class Win32ControlPeer;
 
 // The Windows backend: a window or common control for each control, a GetMessage loop, SetTimer
 // timers, MessageBoxW boxes, TrackPopupMenu menus, hidden message windows and the notification
@@ -88,11 +87,7 @@ class Win32Backend : public Backend, private Win32Window {
   // --- for the peers ---
   Win32Fonts& fonts() { return fonts_; }
   const Win32Icons& icons() const { return icons_; }
-  // A peer's changes reach the screen once the loop has nothing else to do: a pass resets every
-  // row and writes it anew without returning to the loop, and only what a row holds at the end
-  // needs showing. The peer's showPending() runs then, once however often it asked.
-  void showLater(Win32ControlPeer& peer);
-  void forget(Win32ControlPeer& peer);
+  Win32UpdateBatch& updates() { return updates_; }
   // The hidden window that takes the timers and broadcasts (tests send it messages).
   HWND messageWindow() const { return window_; }
   // The main window is shown: the task-bar entry of a minimized start has done its part.
@@ -105,9 +100,10 @@ class Win32Backend : public Backend, private Win32Window {
  private:
   LRESULT handleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) override;
   void dispatchMessage(MSG& msg);
-  void showPendingPeers();
   void endSession();
 
+  // The controls' changes of one message, shown together; the peers refer to it, so it goes last.
+  Win32UpdateBatch updates_;
   DriveQueries& drives_;
   std::function<std::string()> decimalSymbol_;
   Application* app_ = nullptr;
@@ -118,8 +114,6 @@ class Win32Backend : public Backend, private Win32Window {
   Win32MessageWindows messageWindows_;
   Win32NotificationArea notificationArea_;
   Win32TaskbarEntry taskbarEntry_;
-  std::vector<Win32ControlPeer*> pending_;
-  bool showPosted_ = false;
 };
 
 }  // namespace zalvek

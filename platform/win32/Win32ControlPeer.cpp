@@ -1,7 +1,6 @@
 #include "platform/win32/Win32ControlPeer.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "platform/win32/Win32Backend.h"
 
@@ -13,7 +12,7 @@ const wchar_t* const kPeerProperty = L"Zalvek.Peer";
 }  // namespace
 
 Win32ControlPeer::~Win32ControlPeer() {
-  backend_.forget(*this);
+  backend_.updates().forget(*this);
   // Children's peers are gone by now (the control destroys them first).
   if (hwnd_ != nullptr) {
     RemovePropW(hwnd_, kPeerProperty);
@@ -77,19 +76,12 @@ void Win32ControlPeer::orderFocusAmongSiblings() {
   // The keyboard focus moves among sibling windows in their z-order; put the siblings made so far
   // in the controls' tab order (creation order among equals). The last sibling to get its window
   // leaves the whole chain in place.
-  std::vector<const Control*> siblings;
-  for (const Control* c : control_.parent()->controls()) {
-    Win32ControlPeer* peer = of(c);
-    if (peer != nullptr && peer->hwnd_ != nullptr) siblings.push_back(c);
-  }
-  std::stable_sort(siblings.begin(), siblings.end(), [](const Control* a, const Control* b) {
-    return a->tabOrder() < b->tabOrder();
-  });
   HWND after = HWND_TOP;
-  for (const Control* c : siblings) {
-    HWND h = of(c)->hwnd_;
-    SetWindowPos(h, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    after = h;
+  for (const Control* c : control_.parent()->controlsInTabOrder()) {
+    const Win32ControlPeer* peer = of(c);
+    if (peer == nullptr || peer->hwnd_ == nullptr) continue;
+    SetWindowPos(peer->hwnd_, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    after = peer->hwnd_;
   }
 }
 
@@ -123,6 +115,10 @@ void Win32ControlPeer::applyVisible() {
 void Win32ControlPeer::applyFont() {
   SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(backend_.fonts().get(control_.font())),
                TRUE);
+}
+
+void Win32ControlPeer::showLater() {
+  backend_.updates().add(*this);
 }
 
 RECT Win32ControlPeer::rectInParent() const {

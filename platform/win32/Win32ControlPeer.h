@@ -31,7 +31,7 @@ class Win32ControlPeer : public ControlPeer {
 
   void changed(Property what) override;
 
-  // Runs the changes held back by Win32Backend::showLater.
+  // Runs the changes held back by showLater().
   virtual void showPending() {}
 
   // A standard control tells its parent about itself (WM_COMMAND, WM_HSCROLL, WM_CTLCOLOR*);
@@ -56,6 +56,10 @@ class Win32ControlPeer : public ControlPeer {
   virtual void applyBounds();
   virtual void applyVisible();
   virtual void applyFont();
+
+  // Runs showPending() once the message being handled is over, however often it is asked for
+  // until then, with the other controls' changes of that message (Win32UpdateBatch).
+  void showLater();
 
   Win32Backend& backend_;
   Control& control_;

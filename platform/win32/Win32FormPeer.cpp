@@ -46,7 +46,7 @@ HWND Win32FormPeer::containerFor(const Control& child) {
 }
 
 void Win32FormPeer::childGeometryChanged() {
-  backend_.showLater(*this);
+  showLater();
 }
 
 void Win32FormPeer::showPending() {

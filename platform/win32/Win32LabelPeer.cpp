@@ -21,7 +21,7 @@ void Win32LabelPeer::changed(Property what) {
   switch (what) {
     case Property::Text:
     case Property::TextColour:
-      backend_.showLater(*this);
+      showLater();
       break;
     default:
       Win32ControlPeer::changed(what);

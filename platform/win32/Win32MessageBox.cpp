@@ -38,26 +38,15 @@ MessageBoxResult messageBoxResult(int answer, MessageBoxButtons buttons) {
   switch (answer) {
     case IDOK:
       return MessageBoxResult::Ok;
-    case IDCANCEL:
-      return buttons == MessageBoxButtons::OkCancel ? MessageBoxResult::Cancel
-                                                    : MessageBoxResult::Ok;
     case IDYES:
       return MessageBoxResult::Yes;
     case IDNO:
       return MessageBoxResult::No;
     default:
-      break;
+      // IDCANCEL: the Cancel button, Escape or the close box, which Windows does not tell apart;
+      // 0: the box could not be shown.
+      return closedWithoutButton(buttons);
   }
-  // The box could not be shown, or was closed without a button: the box's way out.
-  switch (buttons) {
-    case MessageBoxButtons::OkCancel:
-      return MessageBoxResult::Cancel;
-    case MessageBoxButtons::YesNo:
-      return MessageBoxResult::No;
-    case MessageBoxButtons::Ok:
-      break;
-  }
-  return MessageBoxResult::Ok;
 }
 
 }  // namespace zalvek

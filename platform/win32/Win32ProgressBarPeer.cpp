@@ -30,7 +30,7 @@ void Win32ProgressBarPeer::changed(Property what) {
     case Property::Range:
     case Property::Position:
     case Property::BackgroundColour:
-      backend_.showLater(*this);
+      showLater();
       break;
     default:
       Win32ControlPeer::changed(what);

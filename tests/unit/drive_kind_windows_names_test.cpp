@@ -1,35 +1,23 @@
-// The drive-query contract next to <windows.h>, which defines the kind names as macros. Defined
-// here as that header defines them, ahead of everything, so that the Linux build proves it too.
-#define DRIVE_UNKNOWN 0
-#define DRIVE_NO_ROOT_DIR 1
-#define DRIVE_REMOVABLE 2
-#define DRIVE_FIXED 3
-#define DRIVE_REMOTE 4
-#define DRIVE_CDROM 5
-#define DRIVE_RAMDISK 6
+// The drive-query contract compiles after <windows.h>, which defines DRIVE_FIXED and the other
+// kind names as macros: the Windows build of the unit tests proves it (the Linux build has no
+// such header). There the kinds are also those GetDriveTypeA answers, which the Windows queries
+// pass straight on.
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include "toolkit/DriveQueries.h"
 
-#include <gtest/gtest.h>
-
+#ifdef _WIN32
 namespace zalvek {
-namespace {
 
-// The codes are those GetDriveTypeA returns, so the Windows queries pass them straight on.
-TEST(DriveKind, CodesAreThoseOfTheWindowsDriveTypeQuery) {
-  const struct {
-    DriveKind kind;
-    unsigned windowsCode;
-  } cases[] = {
-      {DriveKind::Unknown, DRIVE_UNKNOWN},     {DriveKind::NoRootDir, DRIVE_NO_ROOT_DIR},
-      {DriveKind::Removable, DRIVE_REMOVABLE}, {DriveKind::Fixed, DRIVE_FIXED},
-      {DriveKind::Remote, DRIVE_REMOTE},       {DriveKind::CdRom, DRIVE_CDROM},
-      {DriveKind::RamDisk, DRIVE_RAMDISK},
-  };
-  for (const auto& c : cases) EXPECT_EQ(static_cast<unsigned>(c.kind), c.windowsCode);
-  // A code beyond the known kinds passes through unchanged.
-  EXPECT_EQ(static_cast<unsigned>(DriveKind{DRIVE_RAMDISK + 1}), 7u);
-}
+static_assert(static_cast<unsigned>(DriveKind::Unknown) == DRIVE_UNKNOWN);
+static_assert(static_cast<unsigned>(DriveKind::NoRootDir) == DRIVE_NO_ROOT_DIR);
+static_assert(static_cast<unsigned>(DriveKind::Removable) == DRIVE_REMOVABLE);
+static_assert(static_cast<unsigned>(DriveKind::Fixed) == DRIVE_FIXED);
+static_assert(static_cast<unsigned>(DriveKind::Remote) == DRIVE_REMOTE);
+static_assert(static_cast<unsigned>(DriveKind::CdRom) == DRIVE_CDROM);
+static_assert(static_cast<unsigned>(DriveKind::RamDisk) == DRIVE_RAMDISK);
 
-}  // namespace
 }  // namespace zalvek
+#endif

@@ -166,6 +166,24 @@ TEST_F(Win32Program, TheBarsEmptyPartShowsItsColourAndTheFilledPartKeepsItsOwn) 
   }
 }
 
+TEST_F(Win32Program, TheChangesOfOneMessageReachTheWindowsOnceTheLoopTurns) {
+  Label& comment = *form->rows.commentLabel(3);
+  ProgressBar& bar = *form->rows.bar(3);
+  const std::string shown = textOf(handleOf(&comment));
+  comment.setText("un");
+  comment.setText("deux");
+  bar.setPosition(bar.position() == 40 ? 60 : 40);
+  // A control gone before then is left out.
+  auto* gone = new Label(form, "Gone");
+  gone->setParent(form);
+  gone->setText("parti");
+  delete gone;
+  EXPECT_EQ(textOf(handleOf(&comment)), shown);
+  pumpFor(backend, 100);
+  EXPECT_EQ(textOf(handleOf(&comment)), "deux");
+  EXPECT_EQ(SendMessageW(handleOf(&bar), PBM_GETPOS, 0, 0), bar.position());
+}
+
 TEST_F(Win32Program, LabelsDrawTheirTextInItsColourOnTheParentsBackground) {
   Label& rate = *form->rows.rateLabel(3);
   rate.setTextColour(colours::red);

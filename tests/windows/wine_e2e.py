@@ -211,7 +211,11 @@ class Desktop:
             target.send_event(event.ClientMessage(
                 window=target, client_type=d.intern_atom("WM_PROTOCOLS"),
                 data=(32, [d.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0])))
-            d.flush()
+            # A round trip, not a flush: the X server takes a client's hang-up for an error and
+            # drops the requests of that client it has not read yet, and python-xlib's close
+            # makes no round trip (libX11's does). On a busy server one close request in ten
+            # or so was lost that way.
+            d.sync()
         finally:
             d.close()
 
@@ -678,16 +682,8 @@ def case_commands(wine, desktop, work, out):
         main_window = wait_for("the main window alone titled ZALVEK", lambda: (
             lambda shown: shown[0] if len(shown) == 1 else None)(desktop.program_windows()),
             timeout=30)
-        # Wine may drop a close request that comes too soon after the box (seen under its 64-bit
-        # loader): sent again, as a user clicks the close box again, until the program ends.
-        code = None
-        for _ in range(6):
-            desktop.close_request(main_window)
-            try:
-                code = program.wait(timeout=10)
-                break
-            except subprocess.TimeoutExpired:
-                print("the program is still running: the close request again")
+        desktop.close_request(main_window)
+        code = program.wait(timeout=60)
         assert code == 0, f"exit code {code}"
         assert desktop.tray_event("gone", 30) == icon_window
     except BaseException:
