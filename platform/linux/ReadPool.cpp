@@ -97,14 +97,17 @@ bool ReadPool::startThread() {
                            },
                            held) == 0;
   pthread_attr_destroy(&attributes);
-  if (!started) delete held;
+  if (started) {
+    ++shared_->idle;
+  } else {
+    delete held;
+  }
   return started;
 }
 
 void ReadPool::serve(const std::shared_ptr<Shared>& shared) {
   std::unique_lock lock(shared->mutex);
-  for (;;) {
-    ++shared->idle;
+  for (;;) {  // idle here: counted so since its start, or since its last read ended
     shared->wake.wait(lock, [&] { return shared->stop || !shared->queue.empty(); });
     --shared->idle;
     if (shared->stop) break;
@@ -118,6 +121,7 @@ void ReadPool::serve(const std::shared_ptr<Shared>& shared) {
     shared->lastProgress = Clock::now();
     if (queued.post == shared->posts && --shared->pending == 0) shared->lastPostEnded.notify_all();
     if (shared->stop || (shared->queue.empty() && shared->idle > 0)) break;
+    ++shared->idle;
   }
   --shared->threads;
 }

@@ -81,6 +81,8 @@ class ReadPool {
     int pending = 0;  // reads of the last post not ended nor taken back
     int threads = 0;
     Clock::time_point lastProgress;  // when a read last began or ended, or reads were posted
+    // Threads not reading, those started but not yet running among them: a thread the system
+    // is slow to schedule is not a reason to start another.
     int idle = 0;
     bool stop = false;
   };

@@ -61,11 +61,15 @@ class LinuxDrivesTest : public ::testing::Test {
     for (int pass = 0; pass < 20 && !drives.stuckVolumes().empty(); ++pass) drives.beginPass();
   }
 
-  // The queries over the test's mount table and sysfs.
-  LinuxDrives::Settings settings(const std::string& mountInfo) const {
+  // The queries over the test's mount table and sysfs. What these tests look at is what a pass
+  // finds, not how long it takes: their deadline is one that a loaded machine keeps under a
+  // sanitizer, except where a read is held on purpose.
+  LinuxDrives::Settings settings(const std::string& mountInfo, std::chrono::milliseconds deadline =
+                                                                   std::chrono::seconds(10)) const {
     LinuxDrives::Settings s;
     s.mountInfoPath = mountInfo;
     s.sysfsRoot = sys_.path().string();
+    s.deadline = deadline;
     return s;
   }
 
@@ -207,7 +211,8 @@ TEST_F(LinuxDrivesTest, VolumesAreAbsentWhileNoThreadCanStartAndReadOnceOneCan) 
   const test::TempDir files;
   files.write("mountinfo", table());
   bool refuse = true;
-  LinuxDrives::Settings s = settings((files.path() / "mountinfo").string());
+  LinuxDrives::Settings s =
+      settings((files.path() / "mountinfo").string(), LinuxDrives::kDefaultDeadline);
   s.mayStartThread = [&] { return !refuse; };
   LinuxDrives drives(s);
   drives.beginPass();
@@ -221,7 +226,7 @@ TEST_F(LinuxDrivesTest, VolumesAreAbsentWhileNoThreadCanStartAndReadOnceOneCan) 
   for (const auto& volume : unread) EXPECT_FALSE(volume.reading) << volume.mountPoint;
 
   refuse = false;
-  drives.beginPass();
+  settle(drives);
   EXPECT_TRUE(drives.getDiskFreeSpace("C:\\"));
   EXPECT_EQ(drives.mountPointOf('E'), dir("data"));
   EXPECT_TRUE(drives.getDiskFreeSpace("E:\\"));
@@ -242,7 +247,8 @@ TEST_F(LinuxDrivesTest, StuckVolumesAreReportedWithTheirLetters) {
     int readsOfData = 0;
   };
   const auto gate = std::make_shared<Gate>();
-  LinuxDrives::Settings s = settings((files.path() / "mountinfo").string());
+  LinuxDrives::Settings s =
+      settings((files.path() / "mountinfo").string(), LinuxDrives::kDefaultDeadline);
   s.reader = [gate, data = dir("data")](const VolumeAddress& address) {
     if (address.mountPoint == data) {
       std::unique_lock lock(gate->mutex);

@@ -101,7 +101,11 @@ TEST_F(FuseVolumeTest, OddAnswersGiveTheCountsOfTheirRule) {
        {4096, 4096, 1ULL << 60, 1ULL << 59, 1ULL << 59},
        {1u << 31, 512, 1u << 31, kMax32}},
   };
-  LinuxDrives drives;
+  // The answers, not their timing: each pass waits for the volume as long as a sanitizer's pace
+  // on a loaded machine needs, so that it shows the answer of its own read.
+  LinuxDrives::Settings patient;
+  patient.deadline = 10s;
+  LinuxDrives drives(patient);
   const char letter = letterOf(drives, kMountPoint);
   ASSERT_NE(letter, '\0');
   for (const auto& c : cases) {

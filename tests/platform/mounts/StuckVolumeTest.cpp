@@ -113,7 +113,12 @@ TEST_F(StuckVolumeTest, MountTableChangeWithAStuckVolumeStillAnswersTheOthers) {
   LinuxDrives drives;
   const char stuck = letterOf(drives, kMountPoint);
   server_->hold();
-  query(drives, stuck);  // the call of this pass sticks
+  // The call of this pass sticks, or of the next should the first read still have been running
+  // (a loaded machine, a sanitizer): a volume is not asked again while its read runs.
+  for (int pass = 0; pass < 20; ++pass) {
+    query(drives, stuck);
+    if (server_->waitForStatfsRequests(2, 100ms)) break;
+  }
   ASSERT_TRUE(server_->waitForStatfsRequests(2, 1s));
   mountTmpfs("/media/later", "1m");
   const char later = letterOf(drives, "/media/later");
