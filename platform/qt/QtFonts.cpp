@@ -12,10 +12,10 @@ namespace {
 // "MS Sans Serif" is a Windows bitmap font that Linux desktops rarely have. Its stand-ins are
 // chosen by width, since the window's columns are laid out for it. Measured per pixel of
 // character height against MS Sans Serif's own bitmaps (tests/qt/qt_window_font_test.cpp):
-// Carlito (Calibri's metrics) sets digits 6-7% and lower-case letters 4-11% narrower, and a
-// 2 TB disk's comment fits the comment column at 96 and at 120 pixels per inch; Liberation Sans
-// (Arial's metrics) comes within 4% but overflows that column at 96; DejaVu Sans, the usual
-// desktop font, is 17-19% wider.
+// Carlito (Calibri's metrics) sets digits 6-7% and lower-case letters 4-11% narrower, so that a
+// 2 TB disk's comment fits the comment column with a short label (about six characters at 96
+// pixels per inch, ten at 120); Liberation Sans (Arial's metrics) comes within 4% but leaves less
+// room; DejaVu Sans, the usual desktop font, is 17-19% wider.
 QStringList standInsFor(const QString& family) {
   if (family != QStringLiteral("MS Sans Serif")) return {};
   return {QStringLiteral("Carlito"), QStringLiteral("Liberation Sans")};

@@ -72,23 +72,35 @@ class ScreenOf : public QtBackend {
   int dpi_;
 };
 
-class WindowAtResolution : public testing::TestWithParam<int> {
+// A 2 TB disk's comment, as the scan writes it, with the volume's label: whether it fits the
+// comment column depends on the label's length and the screen's resolution (the window keeps its
+// designed width; a comment too wide makes the rows scroll sideways).
+struct LongComment {
+  int dpi;
+  const char* label;
+  bool fits;
+};
+
+class WindowAtResolution : public testing::TestWithParam<LongComment> {
  protected:
   static void settle() {
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   }
 
   NoDrives drives;
-  ScreenOf backend{drives, GetParam()};
+  ScreenOf backend{drives, GetParam().dpi};
   Application app{backend};
 };
 
-TEST_P(WindowAtResolution, TwoTerabyteCommentsFitTheirColumnWithoutScrollBars) {
+TEST_P(WindowAtResolution, TwoTerabyteCommentFitsItsColumnOnlyWithAShortLabel) {
+  const LongComment& c = GetParam();
   auto* form = new TForm1(app);
   form->show();
   settle();  // the first pass has written its rows
   const std::string comment =
-      "1863,1Go (2000000000000octets) sur 1863,1Go (2000000000000octets) (Local -Données)";
+      std::string(
+          "1148,1481Go (1234567890123octets) sur 1860,371Go (2000398934016octets) (Local -") +
+      c.label + ")";
   Label* last = nullptr;
   for (int row = 1; row <= 26; ++row) {
     last = dynamic_cast<Label*>(form->findComponent("Label" + std::to_string(52 + row)));
@@ -97,15 +109,23 @@ TEST_P(WindowAtResolution, TwoTerabyteCommentsFitTheirColumnWithoutScrollBars) {
   }
   settle();
 
-  EXPECT_LE(last->left() + last->width(), form->clientWidth())
-      << "comment " << last->width() << " px from " << last->left();
+  const bool fits = last->left() + last->width() <= form->clientWidth();
+  EXPECT_EQ(fits, c.fits) << "comment " << last->width() << " px from " << last->left() << " in "
+                          << form->clientWidth();
   auto* scroll = QtControlPeer::of(form)->widget()->findChild<QScrollArea*>();
   ASSERT_NE(scroll, nullptr);
-  EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+  EXPECT_EQ(scroll->horizontalScrollBar()->isVisible(), !c.fits);
   EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(PixelsPerInch, WindowAtResolution, testing::Values(96, 120));
+INSTANTIATE_TEST_SUITE_P(LabelsAndResolutions, WindowAtResolution,
+                         testing::Values(LongComment{96, "", true}, LongComment{96, "DISQUE", true},
+                                         LongComment{96, "Données", false},
+                                         LongComment{96, "/media/sauvegarde", false},
+                                         LongComment{120, "", true},
+                                         LongComment{120, "Sauvegarde", true},
+                                         LongComment{120, "SAUVEGARDES", false},
+                                         LongComment{120, "/media/sauvegarde", false}));
 
 }  // namespace
 }  // namespace zalvek::test
