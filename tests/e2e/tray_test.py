@@ -28,7 +28,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from e2e_session import Desktop, enter_namespace, skip, wait_for  # noqa: E402
+from e2e_session import Desktop, enter_namespace, rows_of, skip, wait_for  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PASS_WAIT = 60  # seconds; a loaded CI machine may lag far behind the five-second passes
@@ -168,15 +168,18 @@ def check_icon_pixels(desktop, icons, icon, out):
         f"the bare panel")
 
 
-def laid_out_soon(desktop, seconds=3.0):
+def laid_out_soon(desktop, seconds=4.5):
+    """Whether C:'s rate reads the layout's "inconnu" within the given time (less than a pass's
+    interval). One read of the window at a time: a read that must agree with the next takes too
+    long on a busy machine to see the "inconnu" before the next pass writes over it."""
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
         try:
-            if c_rate(desktop) == "inconnu":
+            if rows_of(desktop.read_window())["C"].rate == "inconnu":
                 return True
         except Exception:  # a read that lands in the middle of a pass is read again
             pass
-        time.sleep(0.1)
+        time.sleep(0.05)
     return False
 
 
