@@ -115,17 +115,20 @@ TEST_P(WindowAtResolution, TwoTerabyteCommentFitsItsColumnOnlyWithAShortLabel) {
   auto* scroll = QtControlPeer::of(form)->widget()->findChild<QScrollArea*>();
   ASSERT_NE(scroll, nullptr);
   EXPECT_EQ(scroll->horizontalScrollBar()->isVisible(), !c.fits);
-  EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+  // The horizontal bar takes room from the rows, which then scroll up and down as well.
+  if (c.fits) EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(LabelsAndResolutions, WindowAtResolution,
-                         testing::Values(LongComment{96, "", true}, LongComment{96, "DISQUE", true},
-                                         LongComment{96, "Données", false},
-                                         LongComment{96, "/media/sauvegarde", false},
-                                         LongComment{120, "", true},
-                                         LongComment{120, "Sauvegarde", true},
-                                         LongComment{120, "SAUVEGARDES", false},
-                                         LongComment{120, "/media/sauvegarde", false}));
+INSTANTIATE_TEST_SUITE_P(
+    LabelsAndResolutions, WindowAtResolution,
+    testing::Values(LongComment{96, "", true}, LongComment{96, "DISQUE", true},
+                    LongComment{96, "Données", false}, LongComment{96, "/media/sauvegarde", false},
+                    LongComment{120, "", true}, LongComment{120, "Sauvegarde", true},
+                    LongComment{120, "SAUVEGARDES", false},
+                    LongComment{120, "/media/sauvegarde", false}),
+    [](const testing::TestParamInfo<LongComment>& info) {
+      return "Dpi" + std::to_string(info.param.dpi) + "Label" + std::to_string(info.index);
+    });
 
 }  // namespace
 }  // namespace zalvek::test
