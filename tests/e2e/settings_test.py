@@ -19,6 +19,7 @@ import os
 import signal
 import subprocess
 import sys
+import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -82,18 +83,54 @@ def showing(desktop, value, phrase, ticked):
     return tool_bar(desktop) == (value, phrase, ticked)
 
 
-def set_threshold_12(desktop):
+def set_threshold_12(desktop, ticked=True):
     """From the keyboard: the track bar takes the focus with a click on its channel, then Home
     (0), Right (a line step, 10) and Page Up (a page step, 2)."""
     slider = find(desktop.read_window(), SLIDER)
     sx, sy, sw, sh = slider["extents"]
+    before = slider["value"]
     desktop.click(sx + sw * 3 // 4, sy + sh // 2)
-    wait_for("the track bar to take the click", lambda: tool_bar(desktop)[0] != 5)
+    wait_for("the track bar to take the click", lambda: tool_bar(desktop)[0] != before)
     desktop.key("Home")
     desktop.key("Right")
     desktop.key("Prior")
-    wait_for("the threshold at 12", lambda: showing(desktop, 12, "à 12 % libre", True),
+    wait_for("the threshold at 12", lambda: showing(desktop, 12, "à 12 % libre", ticked),
              timeout=30)
+
+
+def file_replacements(desktop, act, settle):
+    """Runs act() while watching the settings file, and `settle` seconds after it: the moments
+    (seconds from the start) at which a new file took its place (QSettings writes a file of its
+    own and renames it over the old one), and how long the watch took."""
+    def identity():
+        try:
+            st = os.stat(config_file(desktop))
+            return st.st_ino, st.st_mtime_ns
+        except FileNotFoundError:
+            return None
+
+    done = threading.Event()
+    times = []
+
+    def watch():
+        last = identity()
+        while not done.is_set():
+            now = identity()
+            if now != last:
+                times.append(time.monotonic() - started)
+                last = now
+            time.sleep(0.01)
+
+    started = time.monotonic()
+    watcher = threading.Thread(target=watch)
+    watcher.start()
+    try:
+        act()
+        time.sleep(settle)
+    finally:
+        done.set()
+        watcher.join()
+    return {"times": times, "seconds": time.monotonic() - started}
 
 
 def case_threshold(desktop, mounts, program, out, token):
@@ -121,6 +158,19 @@ def case_threshold(desktop, mounts, program, out, token):
 
     start(desktop, program, 3)
     assert showing(desktop, 12, "à 12 % libre", False), tool_bar(desktop)
+
+    # A run of changes, 0 to 100 by Page Up, one every 50 ms, is written at most once a second.
+    set_threshold_12(desktop, ticked=False)
+    desktop.key("Home")
+    wait_for("the threshold at 0", lambda: tool_bar(desktop)[0] == 0, timeout=30)
+    writes = file_replacements(desktop, lambda: desktop.xdotool(
+        "key", "--delay", "50", *["Prior"] * 50), settle=1.5)
+    print(f"50 changes, {len(writes['times'])} writes in {writes['seconds']:.1f} s: "
+          + " ".join(f"{t:.2f}" for t in writes["times"]))
+    assert 2 <= len(writes["times"]) <= writes["seconds"] + 1, writes
+    gaps = [b - a for a, b in zip(writes["times"], writes["times"][1:])]
+    assert all(gap >= 0.9 for gap in gaps), writes
+    assert kept(desktop).get("Threshold") == "100", kept(desktop)
     desktop.program.send_signal(signal.SIGTERM)
     ended_with(desktop, 0)
 
