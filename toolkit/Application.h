@@ -12,6 +12,7 @@ namespace zalvek {
 
 class Backend;
 class Form;
+class SettingsStore;
 
 // The root of the program's components: title, main window, message loop, error box, and the
 // decimal separator the texts use.
@@ -25,6 +26,11 @@ class Application : public Component {
 
   const std::string& title() const { return title_; }
   void setTitle(std::string title) { title_ = std::move(title); }
+
+  // Where the user's choices outlast a run; none by default, and then every start is the
+  // design's. Set before the main window is made, which reads it.
+  SettingsStore* settingsStore() const { return settingsStore_; }
+  void setSettingsStore(SettingsStore* store) { settingsStore_ = store; }
 
   // The first form created becomes the main window.
   Form* mainForm() const { return mainForm_; }
@@ -73,6 +79,7 @@ class Application : public Component {
   Backend& backend_;
   std::string title_;
   Form* mainForm_ = nullptr;
+  SettingsStore* settingsStore_ = nullptr;
   bool terminated_ = false;
   bool minimized_ = false;
   std::string decimalSeparator_ = ".";

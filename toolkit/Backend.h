@@ -116,6 +116,9 @@ class Backend {
   // The screen the windows go on: its size in pixels and its resolution in pixels per inch.
   virtual Size screenSize() = 0;
   virtual int screenDpi() = 0;
+  // Every screen of the desktop, in the coordinates windows are placed in (the first screen's
+  // top-left corner is not always 0, 0).
+  virtual std::vector<Rect> screenAreas() = 0;
   // The usual frame of a sizeable window with a title bar, before the window is shown.
   virtual FrameExtents frameExtents() = 0;
 };

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "toolkit/Control.h"
+#include "toolkit/Event.h"
 
 namespace zalvek {
 
@@ -24,9 +25,13 @@ class CheckBox : public Control {
     if (width > this->width()) boundsChangedByPeer(left(), top(), width, height());
   }
 
+  // Raised after each click of the user's; setting the state from the program raises nothing.
+  void setOnClick(NotifyEvent handler) { onClick_ = std::move(handler); }
+
   // A click by the user, reported by the peer or a test: two states, ticked and not ticked.
   void userToggled() {
     setState(state_ == CheckState::Checked ? CheckState::Unchecked : CheckState::Checked);
+    raiseEvent(*this, onClick_);
   }
 
  protected:
@@ -35,6 +40,7 @@ class CheckBox : public Control {
  private:
   std::string caption_;
   CheckState state_ = CheckState::Unchecked;
+  NotifyEvent onClick_;
 };
 
 }  // namespace zalvek

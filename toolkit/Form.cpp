@@ -88,6 +88,11 @@ void Form::frameChangedByPeer(FrameExtents frame) {
   if (centre) centreOnScreen();
 }
 
+void Form::boundsChangedByUser(int left, int top, int width, int height) {
+  boundsChangedByPeer(left, top, width, height);
+  if (!centreWhenFrameKnown_) raiseEvent(*this, onBoundsChangedByUser_);
+}
+
 void Form::contextMenuByPeer(Point at) {
   if (popupMenu_ != nullptr) popupMenu_->popup(at.x, at.y);
 }

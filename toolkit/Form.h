@@ -75,8 +75,12 @@ class Form : public Control {
   void frameChangedByPeer(FrameExtents frame);
   // Centred at its first showing, the window waits for the window system's first frame report.
   bool frameAwaited() const { return centreWhenFrameKnown_; }
-  void boundsChangedByUser(int left, int top, int width, int height) {
-    boundsChangedByPeer(left, top, width, height);
+  // The user moved or resized the window, or the window system did. Raises onBoundsChangedByUser
+  // unless the window waits for its first frame report: that one is the window system placing
+  // the window it was asked to centre, not the user's choice.
+  void boundsChangedByUser(int left, int top, int width, int height);
+  void setOnBoundsChangedByUser(NotifyEvent handler) {
+    onBoundsChangedByUser_ = std::move(handler);
   }
 
  protected:
@@ -95,6 +99,7 @@ class Form : public Control {
   bool shownOnce_ = false;
   bool centreWhenFrameKnown_ = false;
   NotifyEvent onShow_;
+  NotifyEvent onBoundsChangedByUser_;
   PopupMenu* popupMenu_ = nullptr;
   Icon icon_;
 };

@@ -17,6 +17,7 @@
 #include "toolkit/TrackBar.h"
 #include "tray/TrayIcon.h"
 #include "tray/TrayIconReader.h"
+#include "window/SavedChoices.h"
 
 namespace zalvek {
 
@@ -43,9 +44,15 @@ TForm1::TForm1(Application& app) : Form(&app, "Form1") {
   Activer1 = designed<MenuItem>("Activer1");
   TrayIcon1 = designed<TTrayIcon>("TrayIcon1");
   scaleTo(app.backend().screenDpi());
+  if (SettingsStore* store = app.settingsStore()) {
+    choices = new SavedChoices(this, *store, {*this, *TrackBar1, *Label84, *CheckBox1});
+  }
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+  // Every clean end comes here first, with the window and its controls still whole.
+  if (choices != nullptr) choices->flush();
+}
 
 template <class T>
 T* TForm1::designed(const std::string& name) {
@@ -106,6 +113,7 @@ void TForm1::Timer1Timer(Component*) {
 void TForm1::TrackBar1Change(Component*) {
   Threshold = TrackBar1->position();
   Label84->setText(std::to_string(Threshold));
+  if (choices != nullptr) choices->changed();
 }
 
 void TForm1::Restaurer1Click(Component*) {

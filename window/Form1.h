@@ -14,6 +14,7 @@ class ImageList;
 class MenuItem;
 class PopupMenu;
 class Label;
+class SavedChoices;
 class Timer;
 class ToolBar;
 class TrackBar;
@@ -56,6 +57,8 @@ class TForm1 : public Form {
   PopupMenu* PopupMenu1 = nullptr;
   MenuItem* Activer1 = nullptr;
   TTrayIcon* TrayIcon1 = nullptr;
+  // Keeps the user's choices between runs; none when the application has nowhere to keep them.
+  SavedChoices* choices = nullptr;
 
  private:
   template <class T>

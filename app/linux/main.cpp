@@ -10,6 +10,7 @@
 #include "platform/linux/LinuxDrives.h"
 #include "platform/qt/QtBackend.h"
 #include "platform/qt/QtCommandLine.h"
+#include "platform/qt/QtSettingsStore.h"
 #include "platform/qt/QtSingleInstance.h"
 #include "toolkit/Application.h"
 #include "window/Form1.h"
@@ -58,6 +59,9 @@ int main(int argc, char** argv) {
   backend.setSoundThemeBell([&soundThemeBell] { soundThemeBell.ring(); });
   zalvek::Application app(backend);
   app.setTitle("ZALVEK");
+  // The user's choices come back from here before the window is made.
+  zalvek::QtSettingsStore settings(zalvek::QtSettingsStore::userFile());
+  app.setSettingsStore(&settings);
   // Made hidden from its design, with its timer armed; run() shows it and runs the loop. The
   // program ends through the application's shutdown (exit code 0), which does not come back here.
   new zalvek::TForm1(app);

@@ -6,6 +6,7 @@
 #include "platform/win32/Win32Backend.h"
 #include "platform/win32/Win32DecimalSymbol.h"
 #include "platform/win32/Win32Drives.h"
+#include "platform/win32/Win32SettingsStore.h"
 #include "platform/win32/Win32SingleInstance.h"
 #include "toolkit/Application.h"
 #include "window/Form1.h"
@@ -20,6 +21,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   zalvek::Win32Backend backend(drives, &zalvek::win32DecimalSymbol);
   zalvek::Application app(backend);
   app.setTitle("ZALVEK");
+  // The user's choices come back from HKEY_CURRENT_USER\Software\Zalvek before the window is
+  // made.
+  zalvek::Win32SettingsStore settings;
+  app.setSettingsStore(&settings);
   new zalvek::TForm1(app);
   instance.setOnActivate([&app] { zalvek::TForm1::showForLaterStart(app); });
   return app.run();

@@ -184,6 +184,15 @@ Size QtBackend::screenSize() {
   return {size.width(), size.height()};
 }
 
+std::vector<Rect> QtBackend::screenAreas() {
+  std::vector<Rect> areas;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect r = screen->geometry();
+    areas.push_back({r.x(), r.y(), r.width(), r.height()});
+  }
+  return areas;
+}
+
 int QtBackend::screenDpi() {
   // Logical pixels per inch: Qt scales them to the device itself (devicePixelRatio).
   const QScreen* screen = QGuiApplication::primaryScreen();

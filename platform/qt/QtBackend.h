@@ -81,6 +81,7 @@ class QtBackend : public Backend {
 
   Size screenSize() override;
   int screenDpi() override;
+  std::vector<Rect> screenAreas() override;
   FrameExtents frameExtents() override { return frame_; }
 
   // The frame the window manager put around a window, for the next window made.

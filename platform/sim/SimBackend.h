@@ -117,6 +117,8 @@ class SimBackend : public Backend {
     screen_ = size;
     dpi_ = dpi;
   }
+  // The desktop's screens; without them, the one screen of setScreen at 0, 0.
+  void setScreenAreas(std::vector<Rect> areas) { screenAreas_ = std::move(areas); }
 
   // --- message windows, the notification area, the pointer ---
   // Sends a message to a message window now, as the window system does, and gives its result.
@@ -194,6 +196,10 @@ class SimBackend : public Backend {
   DriveQueries& drives() override { return drives_; }
   Size screenSize() override { return screen_; }
   int screenDpi() override { return dpi_; }
+  std::vector<Rect> screenAreas() override {
+    if (screenAreas_.empty()) return {{0, 0, screen_.width, screen_.height}};
+    return screenAreas_;
+  }
   FrameExtents frameExtents() override { return {4, 23, 4, 4}; }
 
  private:
@@ -228,6 +234,7 @@ class SimBackend : public Backend {
   StartRequest startRequest_ = StartRequest::Normal;
   bool notificationArea_ = true;
   Size screen_{1280, 1024};
+  std::vector<Rect> screenAreas_;
   int dpi_ = Form::designDpi;
   bool quit_ = false;
   SimDrives drives_;

@@ -177,6 +177,24 @@ Size Win32Backend::screenSize() {
   return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }
 
+namespace {
+
+// A named function, not a lambda: the callback's calling convention is the system's (stdcall in
+// the 32-bit program).
+BOOL CALLBACK addMonitorArea(HMONITOR, HDC, LPRECT r, LPARAM areas) {
+  reinterpret_cast<std::vector<Rect>*>(areas)->push_back(
+      {r->left, r->top, r->right - r->left, r->bottom - r->top});
+  return TRUE;
+}
+
+}  // namespace
+
+std::vector<Rect> Win32Backend::screenAreas() {
+  std::vector<Rect> areas;
+  EnumDisplayMonitors(nullptr, nullptr, &addMonitorArea, reinterpret_cast<LPARAM>(&areas));
+  return areas;
+}
+
 int Win32Backend::screenDpi() {
   // The process is DPI-aware (its manifest says so): this is the screen's own resolution, and
   // the form scales its design to it once, before it is first shown.

@@ -82,6 +82,7 @@ class Win32Backend : public Backend, private Win32Window {
 
   Size screenSize() override;
   int screenDpi() override;
+  std::vector<Rect> screenAreas() override;
   FrameExtents frameExtents() override;
 
   // --- for the peers ---

@@ -94,6 +94,9 @@ void Win32FormPeer::applyVisible() {
   if (form_.windowState() == WindowState::Maximized) command = SW_SHOWMAXIMIZED;
   if (form_.windowState() == WindowState::Minimized) command = SW_SHOWMINNOACTIVE;
   ShowWindow(hwnd_, command);
+  // The frame is the one the window was made with (Win32Backend::frameExtents): the form need
+  // not wait for another, and a move from now on is the user's.
+  form_.frameChangedByPeer(form_.frame());
   backend_.mainWindowShown();
 }
 

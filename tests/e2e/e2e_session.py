@@ -162,7 +162,9 @@ class Desktop:
     def start(self):
         runtime = tempfile.mkdtemp(prefix="runtime-", dir=self.workdir)
         os.chmod(runtime, 0o700)
+        # The user's settings too are the test's own: every run starts with none kept.
         self.env.update({"XDG_RUNTIME_DIR": runtime, "HOME": self.workdir,
+                         "XDG_CONFIG_HOME": os.path.join(self.workdir, "config"),
                          "QT_QPA_PLATFORM": self.platform})
         if self.accessibility:
             self.env.update({"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_ACCESSIBILITY": "1"})

@@ -37,9 +37,11 @@ PASS_WAIT = 60  # seconds; a loaded CI machine may be slow to start the program
 # The manual pages, by the user's locale, and the words each one must hold.
 MAN_PAGES = {
     ("zalvek", "C.UTF-8"): ("usr/share/man/man1/zalvek.1.gz",
-                            ["NAME", "OPTIONS", "EXIT STATUS", "usage", "status 2"]),
+                            ["NAME", "OPTIONS", "EXIT STATUS", "usage", "status 2",
+                             "$XDG_CONFIG_HOME/zalvek/zalvek.conf"]),
     ("zalvek", "fr_FR.UTF-8"): ("usr/share/man/fr/man1/zalvek.1.gz",
-                                ["NOM", "OPTIONS", "CODE DE RETOUR", "mode d'emploi", "code 2"]),
+                                ["NOM", "OPTIONS", "CODE DE RETOUR", "mode d'emploi", "code 2",
+                                 "$XDG_CONFIG_HOME/zalvek/zalvek.conf"]),
     ("zalvek-check", "C.UTF-8"): ("usr/share/man/man1/zalvek-check.1.gz",
                                   ["NAME", "OPTIONS", "EXIT STATUS", "--warning", "--prometheus"]),
     ("zalvek-check", "fr_FR.UTF-8"): ("usr/share/man/fr/man1/zalvek-check.1.gz",

@@ -17,12 +17,17 @@ struct SimProgram {
   Application app{sim};
   TForm1* form = nullptr;
 
-  // The screen is set before the window is made, since the window scales its design to it.
-  explicit SimProgram(Size screen = {1280, 1024}, int dpi = Form::designDpi) {
+  // The screen is set before the window is made, since the window scales its design to it, and
+  // so is the store of the user's choices, which the window reads back as it is made.
+  explicit SimProgram(Size screen = {1280, 1024}, int dpi = Form::designDpi,
+                      SettingsStore* settings = nullptr) {
     sim.setScreen(screen, dpi);
     app.setTitle("ZALVEK");
+    app.setSettingsStore(settings);
     form = new TForm1(app);
   }
+  explicit SimProgram(SettingsStore& settings)
+      : SimProgram({1280, 1024}, Form::designDpi, &settings) {}
 
   // Shows the window and lets the loop fall idle: the first pass runs.
   void start() { app.run(); }

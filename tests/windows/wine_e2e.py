@@ -21,9 +21,12 @@ and by the pixels of screenshots; the user's part is played with xdotool.
   single    one program per session: a second start shows the window of a first one started
             minimized and ends with exit code 0; once the first one is killed, two starts at
             the same moment leave one program running
+  settings  the threshold set with the keyboard and the program ended by a close request
+            within the second: it is in HKEY_CURRENT_USER\Software\Zalvek, and started again
+            the track bar and its number show it; a threshold of 250 set in the key gives 5
 
 Usage: wine_e2e.py --prefix BUILT_PREFIX --program zalvek.exe --probe zalvek_probe.exe --out DIR
-       [main|commands|single]
+       [main|commands|single|settings]
 Needs root (mounts); skips with exit code 77 without it or without Wine or Xvfb. Screenshots go
 to DIR/e2e-windows*.png.
 """
@@ -752,13 +755,89 @@ def case_single(wine, desktop, work, out):
         raise
 
 
+# --- the choices kept between runs ---
+
+SETTINGS_KEY = r"HKCU\Software\Zalvek"
+
+
+def tool_bar(wine):
+    """(track bar position, the number next to it, "Alerte active" ticked), or None before the
+    window is there."""
+    try:
+        controls = wine.probe("window")
+    except AssertionError:  # no window made yet
+        return None
+    tools = [c for c in controls if c.get("parent") not in ("ZalvekPage", None)]
+    bar = next(c for c in tools if c["class"].lower() == "msctls_trackbar32")
+    number = [c["text"] for c in tools if c["class"] == "Static" and c["text"].isdigit()]
+    check = next(c for c in tools if c["class"] == "Button")
+    return bar["position"], number[0] if number else None, check["checked"]
+
+
+def end_by_close_request(desktop, program):
+    main_window = wait_for("the main window alone titled ZALVEK", lambda: (
+        lambda shown: shown[0] if len(shown) == 1 else None)(desktop.program_windows()),
+        timeout=30)
+    desktop.close_request(main_window)
+    code = program.wait(timeout=60)
+    assert code == 0, f"exit code {code}"
+
+
+def kept_threshold(wine):
+    out = wine.run("reg", "query", SETTINGS_KEY, "/v", "Threshold", check=False)
+    found = re.search(r"Threshold\s+REG_\w+\s+(\S+)", out)
+    return found.group(1) if found else None
+
+
+def case_settings(wine, desktop, work, out):
+    step("nothing kept: the design's values")
+    assert kept_threshold(wine) is None
+    program = wine.start(r"C:\zalvek\zalvek.exe")
+    try:
+        wait_for("the window", lambda: tool_bar(wine) == (5, "5", True), timeout=60)
+
+        step("the threshold set with the keyboard")
+        controls = wine.probe("window")
+        form = controls[0]
+        bar = next(c for c in controls if c["class"].lower() == "msctls_trackbar32")
+        x, y, w, h = on_screen(form, bar)
+        # A click on the channel gives the track bar the focus (and moves it by a page).
+        desktop.xdotool("mousemove", "--sync", str(x + w * 3 // 4), str(y + h // 2), "click", "1")
+        wait_for("the click", lambda: tool_bar(wine)[0] != 5, timeout=30)
+        # Home (0), Right (a line step, 10), Page Down (a page step, 2).
+        desktop.xdotool("key", "Home", "Right", "Next")
+        wait_for("the threshold at 12", lambda: tool_bar(wine) == (12, "12", True), timeout=30)
+
+        step("ended by a close request at once")
+        end_by_close_request(desktop, program)
+        assert kept_threshold(wine) == "12", kept_threshold(wine)
+
+        step("started again")
+        program = wine.start(r"C:\zalvek\zalvek.exe")
+        wait_for("the window", lambda: tool_bar(wine) is not None, timeout=60)
+        assert tool_bar(wine) == (12, "12", True), tool_bar(wine)
+        desktop.screen(os.path.join(out, "e2e-windows-settings.png"))
+        end_by_close_request(desktop, program)
+
+        step("a threshold out of range in the key")
+        wine.run("reg", "add", SETTINGS_KEY, "/v", "Threshold", "/d", "250", "/f")
+        program = wine.start(r"C:\zalvek\zalvek.exe")
+        wait_for("the window", lambda: tool_bar(wine) is not None, timeout=60)
+        assert tool_bar(wine) == (5, "5", True), tool_bar(wine)
+        end_by_close_request(desktop, program)
+    except BaseException:
+        report_failure(desktop, program, out)
+        raise
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--prefix", required=True)
     parser.add_argument("--program", required=True)
     parser.add_argument("--probe", required=True)
     parser.add_argument("--out", required=True)
-    parser.add_argument("case", nargs="?", default="main", choices=["main", "commands", "single"])
+    parser.add_argument("case", nargs="?", default="main",
+                        choices=["main", "commands", "single", "settings"])
     args = parser.parse_args()
     enter_namespace()
     if not os.path.isdir(args.prefix):
@@ -803,7 +882,8 @@ def run_case(args, work):
     assert wine.probe("decimal") == [SEP]
 
     try:
-        case = {"main": case_main, "commands": case_commands, "single": case_single}[args.case]
+        case = {"main": case_main, "commands": case_commands, "single": case_single,
+                "settings": case_settings}[args.case]
         case(wine, desktop, work, args.out)
     finally:
         wine.run("--stop", check=False)
