@@ -6,7 +6,9 @@ namespace; each program is given those five mounts, then every drive (check_disk
 Prints, for each program, the median wall and CPU time (user + system, from the kernel's account
 of the finished child) and the median of the round-by-round ratios to check_disk.
 
-Usage: bench_check.py --check build/release/app/zalvek-check [--rounds 40]   (root)
+Usage: bench_check.py --check build/release/app/zalvek-check [--rounds 40]
+                      [--also NAME=OTHER_BUILD/app/zalvek-check ...]   (root)
+--also runs other builds of zalvek-check in the same rounds, to compare a change side by side.
 """
 
 import argparse
@@ -89,21 +91,26 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--check", required=True)
     parser.add_argument("--rounds", type=int, default=40)
+    parser.add_argument("--also", action="append", default=[], metavar="NAME=PATH")
     args = parser.parse_args()
-    args.check = os.path.abspath(args.check)
+    checks = {"zalvek-check": os.path.abspath(args.check)}
+    for other in args.also:
+        name, _, path = other.partition("=")
+        checks[name] = os.path.abspath(path)
     enter_namespace()
     if not os.path.exists(CHECK_DISK) or shutil.which("df") is None:
         sys.exit(f"{CHECK_DISK} and df are needed (bash scripts/install-deps)")
     with tempfile.TemporaryDirectory() as work:
         paths = mount_volumes(work)
         levels = ["-w", "10%", "-c", "5%"]
+        chosen = [a for p in paths for a in ("-d", p)]
         compare("The same five mounts", {
-            "zalvek-check": [args.check] + levels + [a for p in paths for a in ("-d", p)],
+            **{name: [path] + levels + chosen for name, path in checks.items()},
             "check_disk": [CHECK_DISK] + levels + [a for p in paths for a in ("-p", p)],
             "df": ["df"] + paths,
         }, args.rounds)
         compare("Every drive", {
-            "zalvek-check": [args.check] + levels,
+            **{name: [path] + levels for name, path in checks.items()},
             "check_disk": [CHECK_DISK] + levels,
             "df": ["df"],
         }, args.rounds)
