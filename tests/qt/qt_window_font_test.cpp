@@ -116,7 +116,9 @@ TEST_P(WindowAtResolution, TwoTerabyteCommentFitsItsColumnOnlyWithAShortLabel) {
   ASSERT_NE(scroll, nullptr);
   EXPECT_EQ(scroll->horizontalScrollBar()->isVisible(), !c.fits);
   // The horizontal bar takes room from the rows, which then scroll up and down as well.
-  if (c.fits) EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+  if (c.fits) {
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -126,8 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LongComment{120, "", true}, LongComment{120, "Sauvegarde", true},
                     LongComment{120, "SAUVEGARDES", false},
                     LongComment{120, "/media/sauvegarde", false}),
-    [](const testing::TestParamInfo<LongComment>& info) {
-      return "Dpi" + std::to_string(info.param.dpi) + "Label" + std::to_string(info.index);
+    [](const testing::TestParamInfo<LongComment>& param) {
+      return "Dpi" + std::to_string(param.param.dpi) + "Label" + std::to_string(param.index);
     });
 
 }  // namespace
