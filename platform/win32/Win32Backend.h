@@ -46,6 +46,7 @@ class Win32Backend : public Backend, private Win32Window {
   StartRequest startRequest() override;
   [[noreturn]] void exitProcess(int exitCode) override;
 
+  std::chrono::milliseconds uptime() override;
   bool startTimer(Timer& timer, std::chrono::milliseconds interval) override;
   void stopTimer(Timer& timer) override;
 
