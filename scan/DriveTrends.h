@@ -21,8 +21,6 @@ class DriveTrends {
   // Monitoring was paused: every history starts again.
   void clear();
 
-  const TrendHistory& history(int row) const { return histories_[row]; }
-
  private:
   std::array<TrendHistory, RowTable::rows + 1> histories_;  // by row, as the row table
 };

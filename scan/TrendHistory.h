@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -40,7 +41,9 @@ class TrendHistory {
   void add(Millis at, const Volume& volume, std::int64_t freeBytes);
   void clear();
 
-  std::span<const Point> points() const { return {points_.data(), static_cast<size_t>(count_)}; }
+  std::span<const Point> points() const {
+    return {points_.data(), static_cast<std::size_t>(count_)};
+  }
   int passes() const { return passes_; }
   // From the first pass kept to the last one, in seconds.
   double spanSeconds() const;
