@@ -1,5 +1,6 @@
 #include "scan/ScanPass.h"
 
+#include "scan/DriveTrends.h"
 #include "scan/Percent.h"
 #include "scan/RowTexts.h"
 #include "scan/StatusColours.h"
@@ -65,6 +66,7 @@ void ScanPass::visitDrive(int row) {
   bar.setPosition(0);
   ctx_.Threshold = ctx_.trackBar.position();
 
+  bool present = false;
   if (!m_.QueryOk) {
     rate.setText(absentText);
     comment.setText({});
@@ -73,16 +75,18 @@ void ScanPass::visitDrive(int row) {
   } else if (!percentOk) {
     brokenRow(row);
   } else {
-    presentRow(row);
+    present = presentRow(row);
   }
 
   if (m_.TotalBytes == Fixed4::faultValue()) {
     rate.setText(noDiskText);
     comment.setText({});
+    present = false;
   }
+  showTrend(row, present);
 }
 
-void ScanPass::presentRow(int row) {
+bool ScanPass::presentRow(int row) {
   try {
     sizeAndKindText(row);
   } catch (const std::exception&) {
@@ -94,12 +98,13 @@ void ScanPass::presentRow(int row) {
     position = barPosition(m_.FreeRate);
   } catch (const Fault&) {
     brokenRow(row);
-    return;
+    return false;
   }
   ctx_.rows.bar(row)->setPosition(position);
   rateText(row);
   volumeLabelText(row);
   coloursAndAlert(row);
+  return true;
 }
 
 void ScanPass::brokenRow(int row) {
@@ -149,6 +154,25 @@ void ScanPass::coloursAndAlert(int row) {
   }
   // After an alert in this pass, a drive that does not alert keeps its bar colour and leaves the
   // alert picture in place.
+}
+
+void ScanPass::showTrend(int row, bool measured) {
+  std::string text;
+  if (measured) {
+    const TrendHistory::Volume volume{ctx_.drives.volumeIdentity(m_.RootPath),
+                                      m_.TotalBytes.stored / Fixed4::scale};
+    text = ctx_.trends.measured(row, ctx_.app.backend().uptime(), volume,
+                                m_.FreeBytes.stored / Fixed4::scale);
+  } else {
+    ctx_.trends.lost(row);
+  }
+  for (Control* c : {static_cast<Control*>(ctx_.rows.letterLabel(row)),
+                     static_cast<Control*>(ctx_.rows.rateLabel(row)),
+                     static_cast<Control*>(ctx_.rows.commentLabel(row)),
+                     static_cast<Control*>(ctx_.rows.bar(row))}) {
+    c->setHint(text);
+    c->setAccessibleDescription(text);
+  }
 }
 
 void ScanPass::showPicture(int index) {

@@ -11,6 +11,7 @@ namespace zalvek {
 class Application;
 class CheckBox;
 class DriveQueries;
+class DriveTrends;
 class Form;
 class ImageList;
 class TTrayIcon;
@@ -29,6 +30,7 @@ struct ScanContext {
   Form& window;         // Form1, whose icon shows the alert
   ImageList& images;    // ImageList1: picture 0 normal, 1 alert
   TTrayIcon& trayIcon;  // TrayIcon1
+  DriveTrends& trends;  // each row's recent free space, kept from pass to pass
 };
 
 // One visit of drives C: to Z:, bringing each row up to date. A fault that escapes run() ends the
@@ -48,7 +50,8 @@ class ScanPass {
 
  private:
   void visitDrive(int row);
-  void presentRow(int row);
+  // False when the row came out broken ("pas de disque").
+  bool presentRow(int row);
   void brokenRow(int row);
 
   // The steps that build the row's texts and apply the alert rules.
@@ -56,6 +59,8 @@ class ScanPass {
   void rateText(int row);
   void volumeLabelText(int row);
   void coloursAndAlert(int row);
+  // The row's hint and accessible description say its drive's trend; the row's texts stay.
+  void showTrend(int row, bool measured);
   void appendToComment(int row, std::string_view piece);
   void showPicture(int index);
 

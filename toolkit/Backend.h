@@ -65,6 +65,10 @@ class Backend {
   virtual bool startTimer(Timer& timer, std::chrono::milliseconds interval) = 0;
   virtual void stopTimer(Timer& timer) = 0;
 
+  // The time since the machine started, counting the time it slept: a pass after a sleep sees
+  // the gap. The core reads no clock of its own.
+  virtual std::chrono::milliseconds uptime() = 0;
+
   // A modal message box; its own message loop keeps handing out ticks until it is closed.
   virtual MessageBoxResult messageBox(const MessageBoxRequest& request) = 0;
 

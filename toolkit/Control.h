@@ -55,6 +55,16 @@ class Control : public Component {
   // The accessible name a screen reader announces for this control.
   const std::string& accessibleName() const { return accessibleName_; }
   void setAccessibleName(std::string name) { accessibleName_ = std::move(name); }
+  // What a screen reader says of the control after its name; empty for nothing. Set at every
+  // pass and mostly unchanged: the text is copied only when it changes.
+  const std::string& accessibleDescription() const { return accessibleDescription_; }
+  void setAccessibleDescription(const std::string& description) {
+    assign(accessibleDescription_, description, Property::AccessibleDescription);
+  }
+
+  // The text the pointer shows over the control (a tooltip); empty for none.
+  const std::string& hint() const { return hint_; }
+  void setHint(const std::string& hint) { assign(hint_, hint, Property::Hint); }
 
   ControlPeer* peer() const { return peer_.get(); }
   // Makes the native peers of this control and of its children, parents first. Does nothing
@@ -101,6 +111,8 @@ class Control : public Component {
   Align align_ = Align::None;
   Font font_;
   std::string accessibleName_;
+  std::string accessibleDescription_;
+  std::string hint_;
   int tabOrder_ = 0;
   std::unique_ptr<ControlPeer> peer_;
   bool handleCreated_ = false;  // a backend without peers (the simulated one) gives none

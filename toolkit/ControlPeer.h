@@ -19,6 +19,8 @@ enum class Property {
   StayOnTop,
   WindowState,
   Icon,
+  Hint,
+  AccessibleDescription,
 };
 
 // A control's native counterpart. It only shows the state that the control keeps and reads it

@@ -63,6 +63,11 @@ class DriveQueries {
   // The volume label as UTF-8, up to its first NUL; empty when the volume has none or the
   // query fails.
   virtual std::string getVolumeLabel(std::string_view rootPath) = 0;
+
+  // Which volume is behind the letter, as far as the system tells one from another (a mount, a
+  // serial number): another value means another volume. 0 when it cannot tell. Not one of the
+  // pass's questions: the answer comes from what the pass found.
+  virtual std::uint64_t volumeIdentity(std::string_view /*rootPath*/) { return 0; }
 };
 
 }  // namespace zalvek

@@ -106,7 +106,7 @@ void TForm1::Timer1Timer(Component*) {
   // it: the timer's tick is a recurring event (toolkit/Event.h).
   Application& app = *application();
   ScanPass({app, app.backend().drives(), rows, *Timer1, *TrackBar1, *CheckBox1, Threshold, *this,
-            *ImageList1, *TrayIcon1})
+            *ImageList1, *TrayIcon1, trends})
       .run();
 }
 
@@ -155,6 +155,8 @@ void TForm1::Activer1Click(Component*) {
     throw;
   }
   Activer1->setChecked(!Activer1->checked());
+  // The trends measure free space over passes that follow one another.
+  if (!resume) trends.clear();
 }
 
 void TForm1::Quitter1Click(Component*) {

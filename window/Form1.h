@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "scan/DriveTrends.h"
 #include "scan/RowTable.h"
 #include "scan/ScanPass.h"
 #include "toolkit/Form.h"
@@ -47,6 +48,7 @@ class TForm1 : public Form {
   // The program-wide values the handlers share.
   RowTable rows;
   int Threshold = 0;
+  DriveTrends trends;
 
   Timer* Timer1 = nullptr;
   ToolBar* ToolBar1 = nullptr;

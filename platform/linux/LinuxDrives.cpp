@@ -82,6 +82,11 @@ std::string LinuxDrives::getVolumeLabel(std::string_view rootPath) {
   return reading != nullptr ? reading->label : std::string();
 }
 
+std::uint64_t LinuxDrives::volumeIdentity(std::string_view rootPath) {
+  const std::optional<char> letter = driveLetterOf(rootPath);
+  return letter ? idAt(*letter) : 0;
+}
+
 std::string LinuxDrives::mountPointOf(char letter) const {
   const std::string* mountPoint = letters_.at(letter);
   return mountPoint != nullptr ? *mountPoint : std::string();

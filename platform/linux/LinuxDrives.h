@@ -60,6 +60,8 @@ class LinuxDrives : public DriveQueries {
   std::optional<ClusterCounts> getDiskFreeSpace(std::string_view rootPath) override;
   DriveKind getDriveType(std::string_view rootPath) override;
   std::string getVolumeLabel(std::string_view rootPath) override;
+  // The mount behind the letter: a volume mounted again is another one.
+  std::uint64_t volumeIdentity(std::string_view rootPath) override;
 
   // What the last pass found, for a program that reports on the volumes (and for tests).
   // The mount point behind a letter 'A' to 'Z'; empty when nothing is behind it.

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include "platform/qt/QtAccessibility.h"
 #include "platform/qt/QtCheckBoxPeer.h"
@@ -92,6 +93,15 @@ void QtBackend::exitProcess(int exitCode) {
 
 void QtBackend::processMessages() {
   QCoreApplication::processEvents();
+}
+
+std::chrono::milliseconds QtBackend::uptime() {
+  // The boot clock goes on while the machine sleeps, where the monotonic clock (Qt's timers')
+  // stops.
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                std::chrono::nanoseconds(now.tv_nsec));
 }
 
 bool QtBackend::startTimer(Timer& timer, std::chrono::milliseconds interval) {

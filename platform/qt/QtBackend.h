@@ -45,6 +45,7 @@ class QtBackend : public Backend {
   // main(), so nothing there is destroyed.
   void setAtExit(std::function<void()> atExit) { atExit_ = std::move(atExit); }
 
+  std::chrono::milliseconds uptime() override;
   bool startTimer(Timer& timer, std::chrono::milliseconds interval) override;
   void stopTimer(Timer& timer) override;
 

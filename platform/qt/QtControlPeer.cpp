@@ -20,6 +20,8 @@ void QtControlPeer::attach(QWidget* widget) {
   QtControlPeer* parent = of(control_.parent());
   if (parent != nullptr) widget->setParent(parent->containerFor(control_));
   widget->setAccessibleName(toQString(control_.accessibleName()));
+  applyHint();
+  applyAccessibleDescription();
   applyFont();
   applyBounds();
   if (parent != nullptr) {
@@ -52,6 +54,12 @@ void QtControlPeer::changed(Property what) {
     case Property::Visible:
       applyVisible();
       break;
+    case Property::Hint:
+      applyHint();
+      break;
+    case Property::AccessibleDescription:
+      applyAccessibleDescription();
+      break;
     case Property::Font:
       applyFont();
       // Those of the children that took this control's font may now need one of their own.
@@ -73,6 +81,16 @@ void QtControlPeer::applyBounds() {
 
 void QtControlPeer::applyVisible() {
   widget_->setVisible(control_.visible());
+}
+
+void QtControlPeer::applyHint() {
+  // A tooltip shown over the widget takes the new text at once; an empty one hides it.
+  widget_->setToolTip(toQString(control_.hint()));
+}
+
+void QtControlPeer::applyAccessibleDescription() {
+  // Qt tells the screen readers of the change.
+  widget_->setAccessibleDescription(toQString(control_.accessibleDescription()));
 }
 
 void QtControlPeer::applyFont() {

@@ -12,10 +12,10 @@
 namespace zalvek {
 
 // What every widget peer shares: a widget inside its parent control's widget, placed at the
-// control's bounds, with the control's font, visibility and accessible name. The control keeps
-// the state; the peer reads it when told that something changed. The user's input goes to the
-// control's own methods (TrackBar::userMoved, ...), which raise its events and catch their faults
-// (toolkit/Event.h); a peer adds no guard of its own.
+// control's bounds, with the control's font, visibility, accessible name and description, and
+// hint (a tooltip). The control keeps the state; the peer reads it when told that something
+// changed. The user's input goes to the control's own methods (TrackBar::userMoved, ...), which
+// raise its events and catch their faults (toolkit/Event.h); a peer adds no guard of its own.
 class QtControlPeer : public ControlPeer {
  public:
   explicit QtControlPeer(Control& control) : control_(control) {}
@@ -48,6 +48,8 @@ class QtControlPeer : public ControlPeer {
   virtual void applyBounds();
   virtual void applyVisible();
   virtual void applyFont();
+  void applyHint();
+  void applyAccessibleDescription();
 
   // Runs show() once the event being handled is over, however often it is asked for until then,
   // with the other controls' changes of that event (QtUpdateBatch).

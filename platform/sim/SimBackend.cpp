@@ -3,8 +3,13 @@
 #include <algorithm>
 
 #include "toolkit/Application.h"
+#include "toolkit/CheckBox.h"
+#include "toolkit/Label.h"
 #include "toolkit/MessageWindow.h"
+#include "toolkit/ProgressBar.h"
 #include "toolkit/Timer.h"
+#include "toolkit/ToolBar.h"
+#include "toolkit/TrackBar.h"
 
 namespace zalvek {
 
@@ -19,9 +24,13 @@ void SimBackend::run() {
   if (!quit_) runUntilIdle();
 }
 
-void SimBackend::post(std::function<void()> message) { posted_.push_back(std::move(message)); }
+void SimBackend::post(std::function<void()> message) {
+  posted_.push_back(std::move(message));
+}
 
-void SimBackend::postInput(std::function<void()> action) { input_.push_back(std::move(action)); }
+void SimBackend::postInput(std::function<void()> action) {
+  input_.push_back(std::move(action));
+}
 
 void SimBackend::changeDecimalSymbol(std::string symbol) {
   decimalSymbol_ = std::move(symbol);
@@ -47,6 +56,45 @@ SimBackend::Millis SimBackend::dueAt(const Timer& timer) const {
   return it == timers_.end() ? Millis{-1} : it->second.dueAt;
 }
 
+namespace {
+
+class RecordingPeer : public ControlPeer {
+ public:
+  RecordingPeer(const Control& control, std::vector<SimBackend::PeerChange>& changes)
+      : control_(control), changes_(changes) {}
+  void changed(Property what) override { changes_.push_back({&control_, what}); }
+
+ private:
+  const Control& control_;
+  std::vector<SimBackend::PeerChange>& changes_;
+};
+
+}  // namespace
+
+std::unique_ptr<ControlPeer> SimBackend::peerFor(const Control& control) {
+  if (!recordPeers_) return nullptr;
+  return std::make_unique<RecordingPeer>(control, peerChanges_);
+}
+
+std::unique_ptr<ControlPeer> SimBackend::createPeer(Form& c) {
+  return peerFor(c);
+}
+std::unique_ptr<ControlPeer> SimBackend::createPeer(Label& c) {
+  return peerFor(c);
+}
+std::unique_ptr<ControlPeer> SimBackend::createPeer(ProgressBar& c) {
+  return peerFor(c);
+}
+std::unique_ptr<ControlPeer> SimBackend::createPeer(TrackBar& c) {
+  return peerFor(c);
+}
+std::unique_ptr<ControlPeer> SimBackend::createPeer(CheckBox& c) {
+  return peerFor(c);
+}
+std::unique_ptr<ControlPeer> SimBackend::createPeer(ToolBar& c) {
+  return peerFor(c);
+}
+
 void SimBackend::markDueTimers() {
   for (auto& [timer, deadline] : timers_) {
     if (deadline.dueAt > now_) continue;
@@ -58,7 +106,7 @@ void SimBackend::markDueTimers() {
 }
 
 bool SimBackend::dispatchOne() {
-  auto* queue = !posted_.empty()                      ? &posted_
+  auto* queue = !posted_.empty()                       ? &posted_
                 : (!input_.empty() && openBoxes_ == 0) ? &input_
                                                        : nullptr;
   if (queue != nullptr) {
@@ -91,7 +139,9 @@ void SimBackend::runUntil(Millis target) {
   }
 }
 
-void SimBackend::advance(Millis duration) { runUntil(now_ + duration); }
+void SimBackend::advance(Millis duration) {
+  runUntil(now_ + duration);
+}
 
 MenuItem* SimBackend::popupMenu(PopupMenu& menu, Point at) {
   MenuAnswer answer;

@@ -96,6 +96,9 @@ class SimBackend : public Backend {
   void runUntilIdle();
   // Moves the clock forward, handing out each tick when it falls due.
   void advance(Millis duration);
+  // The machine sleeps: the clock moves on and the loop does not turn. A timer that fell due
+  // meanwhile ticks once, when the loop next turns.
+  void sleep(Millis duration) { now_ += duration; }
   // Queues a message (a window-system event); it runs from the loop, modal boxes' loops too.
   void post(std::function<void()> message);
   // Queues a user action on the program's windows: while a modal box is open the windows take
@@ -162,13 +165,23 @@ class SimBackend : public Backend {
   // When the application's window was made the foreground window.
   const std::vector<Millis>& foregroundRequests() const { return foregrounds_; }
 
+  // What a control told its peer, while peers are recorded.
+  struct PeerChange {
+    const Control* control;
+    Property what;
+  };
+  // Controls that get their peers from now on get peers that record what they are told (and
+  // show nothing); without this, controls get none.
+  void recordPeers() { recordPeers_ = true; }
+  const std::vector<PeerChange>& peerChanges() const { return peerChanges_; }
+
   // --- Backend ---
-  std::unique_ptr<ControlPeer> createPeer(Form&) override { return nullptr; }
-  std::unique_ptr<ControlPeer> createPeer(Label&) override { return nullptr; }
-  std::unique_ptr<ControlPeer> createPeer(ProgressBar&) override { return nullptr; }
-  std::unique_ptr<ControlPeer> createPeer(TrackBar&) override { return nullptr; }
-  std::unique_ptr<ControlPeer> createPeer(CheckBox&) override { return nullptr; }
-  std::unique_ptr<ControlPeer> createPeer(ToolBar&) override { return nullptr; }
+  std::unique_ptr<ControlPeer> createPeer(Form& c) override;
+  std::unique_ptr<ControlPeer> createPeer(Label& c) override;
+  std::unique_ptr<ControlPeer> createPeer(ProgressBar& c) override;
+  std::unique_ptr<ControlPeer> createPeer(TrackBar& c) override;
+  std::unique_ptr<ControlPeer> createPeer(CheckBox& c) override;
+  std::unique_ptr<ControlPeer> createPeer(ToolBar& c) override;
   void attach(Application& app) override { app_ = &app; }
   void run() override;
   void quit() override { quit_ = true; }
@@ -176,6 +189,7 @@ class SimBackend : public Backend {
   StartRequest startRequest() override { return startRequest_; }
   [[noreturn]] void exitProcess(int exitCode) override { throw ProcessEnded{exitCode}; }
   bool notificationAreaAvailable() override { return notificationArea_; }
+  std::chrono::milliseconds uptime() override { return now_; }
   bool startTimer(Timer& timer, std::chrono::milliseconds interval) override;
   void stopTimer(Timer& timer) override;
   MessageBoxResult messageBox(const MessageBoxRequest& request) override;
@@ -210,6 +224,7 @@ class SimBackend : public Backend {
     Millis dueAt;
   };
 
+  std::unique_ptr<ControlPeer> peerFor(const Control& control);
   bool dispatchOne();
   void markDueTimers();
   void runUntil(Millis target);
@@ -248,6 +263,8 @@ class SimBackend : public Backend {
   bool shellAccepts_ = true;
   std::optional<Point> cursor_ = Point{};
   std::vector<Millis> foregrounds_;
+  bool recordPeers_ = false;
+  std::vector<PeerChange> peerChanges_;
 };
 
 }  // namespace zalvek

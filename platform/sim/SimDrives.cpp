@@ -21,7 +21,9 @@ void SimDrives::set(char letter, Counts counts, DriveKind kind, std::string labe
   set(letter, std::move(d));
 }
 
-void SimDrives::set(char letter, Drive drive) { drives_[indexOf(letter)] = std::move(drive); }
+void SimDrives::set(char letter, Drive drive) {
+  drives_[indexOf(letter)] = std::move(drive);
+}
 
 SimDrives::Drive& SimDrives::drive(char letter) {
   auto& d = drives_[indexOf(letter)];
@@ -29,7 +31,9 @@ SimDrives::Drive& SimDrives::drive(char letter) {
   return *d;
 }
 
-void SimDrives::remove(char letter) { drives_[indexOf(letter)].reset(); }
+void SimDrives::remove(char letter) {
+  drives_[indexOf(letter)].reset();
+}
 
 void SimDrives::clear() {
   for (auto& d : drives_) d.reset();
@@ -70,6 +74,11 @@ std::string SimDrives::getVolumeLabel(std::string_view rootPath) {
   if (d == nullptr) return {};
   if (d->faultOnLabel) throw Fault("Erreur de lecture du disque");
   return d->label;
+}
+
+std::uint64_t SimDrives::volumeIdentity(std::string_view rootPath) {
+  const Drive* d = find(rootPath);
+  return d == nullptr ? 0 : d->identity;
 }
 
 }  // namespace zalvek

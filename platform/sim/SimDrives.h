@@ -26,6 +26,7 @@ class SimDrives : public DriveQueries {
     bool faultOnLabel = false;
     std::chrono::milliseconds delay{0};  // virtual time the free-space query takes
     bool delayOnce = false;              // only the next query takes that time
+    std::uint64_t identity = 0;          // which volume it is (volumeIdentity)
   };
 
   // BeginPass is recorded with an empty root path.
@@ -57,6 +58,8 @@ class SimDrives : public DriveQueries {
   std::optional<ClusterCounts> getDiskFreeSpace(std::string_view rootPath) override;
   DriveKind getDriveType(std::string_view rootPath) override;
   std::string getVolumeLabel(std::string_view rootPath) override;
+  // Not recorded among the calls: it asks the system nothing.
+  std::uint64_t volumeIdentity(std::string_view rootPath) override;
 
  private:
   Drive* find(std::string_view rootPath);

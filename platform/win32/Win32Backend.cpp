@@ -121,6 +121,11 @@ StartRequest Win32Backend::startRequest() {
   return startRequestOf(info);
 }
 
+std::chrono::milliseconds Win32Backend::uptime() {
+  // Counts the time the machine slept, where QueryUnbiasedInterruptTime does not.
+  return std::chrono::milliseconds(GetTickCount64());
+}
+
 bool Win32Backend::startTimer(Timer& timer, std::chrono::milliseconds interval) {
   return timers_->start(timer, interval);
 }

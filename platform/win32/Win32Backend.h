@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/Win32Annotations.h"
 #include "platform/win32/Win32Fonts.h"
 #include "platform/win32/Win32Icons.h"
 #include "platform/win32/Win32MessageWindows.h"
 #include "platform/win32/Win32NotificationArea.h"
 #include "platform/win32/Win32TaskbarEntry.h"
 #include "platform/win32/Win32Timers.h"
+#include "platform/win32/Win32Tooltips.h"
 #include "platform/win32/Win32UpdateBatch.h"
 #include "platform/win32/Win32Window.h"
 #include "toolkit/Backend.h"
@@ -46,6 +48,7 @@ class Win32Backend : public Backend, private Win32Window {
   StartRequest startRequest() override;
   [[noreturn]] void exitProcess(int exitCode) override;
 
+  std::chrono::milliseconds uptime() override;
   bool startTimer(Timer& timer, std::chrono::milliseconds interval) override;
   void stopTimer(Timer& timer) override;
 
@@ -89,6 +92,8 @@ class Win32Backend : public Backend, private Win32Window {
   Win32Fonts& fonts() { return fonts_; }
   const Win32Icons& icons() const { return icons_; }
   Win32UpdateBatch& updates() { return updates_; }
+  Win32Tooltips& tooltips() { return tooltips_; }
+  Win32Annotations& annotations() { return annotations_; }
   // The hidden window that takes the timers and broadcasts (tests send it messages).
   HWND messageWindow() const { return window_; }
   // The main window is shown: the task-bar entry of a minimized start has done its part.
@@ -105,6 +110,9 @@ class Win32Backend : public Backend, private Win32Window {
 
   // The controls' changes of one message, shown together; the peers refer to it, so it goes last.
   Win32UpdateBatch updates_;
+  // The peers take their tools and annotations back as they go, so these go after them too.
+  Win32Tooltips tooltips_;
+  Win32Annotations annotations_;
   DriveQueries& drives_;
   std::function<std::string()> decimalSymbol_;
   Application* app_ = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/win32/Win32Backend.h"
+#include "platform/win32/Win32Text.h"
 
 namespace zalvek {
 namespace {
@@ -15,6 +16,8 @@ Win32ControlPeer::~Win32ControlPeer() {
   backend_.updates().forget(*this);
   // Children's peers are gone by now (the control destroys them first).
   if (hwnd_ != nullptr) {
+    backend_.tooltips().remove(hwnd_);
+    backend_.annotations().remove(hwnd_);
     RemovePropW(hwnd_, kPeerProperty);
     DestroyWindow(hwnd_);
   }
@@ -66,6 +69,8 @@ void Win32ControlPeer::attach(HWND hwnd) {
   hwnd_ = hwnd;
   SetPropW(hwnd_, kPeerProperty, this);
   applyFont();
+  if (!control_.hint().empty()) applyHint();
+  if (!control_.accessibleDescription().empty()) applyAccessibleDescription();
   if (control_.parent() != nullptr) {
     applyBounds();
     orderFocusAmongSiblings();
@@ -96,6 +101,12 @@ void Win32ControlPeer::changed(Property what) {
     case Property::Font:
       applyFont();
       break;
+    case Property::Hint:
+      applyHint();
+      break;
+    case Property::AccessibleDescription:
+      applyAccessibleDescription();
+      break;
     default:
       break;
   }
@@ -115,6 +126,14 @@ void Win32ControlPeer::applyVisible() {
 void Win32ControlPeer::applyFont() {
   SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(backend_.fonts().get(control_.font())),
                TRUE);
+}
+
+void Win32ControlPeer::applyHint() {
+  backend_.tooltips().set(hwnd_, toWide(control_.hint()));
+}
+
+void Win32ControlPeer::applyAccessibleDescription() {
+  backend_.annotations().set(hwnd_, toWide(control_.accessibleDescription()));
 }
 
 void Win32ControlPeer::showLater() {

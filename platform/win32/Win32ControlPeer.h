@@ -11,8 +11,9 @@ namespace zalvek {
 class Win32Backend;
 
 // What every window peer shares: a native window inside its parent control's container, placed
-// at the control's bounds, with the control's font and visibility. The control keeps the state;
-// the peer reads it when told that something changed.
+// at the control's bounds, with the control's font and visibility, its hint as a tooltip and its
+// accessible description (Win32Tooltips, Win32Annotations). The control keeps the state; the
+// peer reads it when told that something changed.
 class Win32ControlPeer : public ControlPeer {
  public:
   Win32ControlPeer(Win32Backend& backend, Control& control)
@@ -56,6 +57,8 @@ class Win32ControlPeer : public ControlPeer {
   virtual void applyBounds();
   virtual void applyVisible();
   virtual void applyFont();
+  void applyHint();
+  void applyAccessibleDescription();
 
   // Runs showPending() once the message being handled is over, however often it is asked for
   // until then, with the other controls' changes of that message (Win32UpdateBatch).

@@ -33,10 +33,12 @@ void Win32DriveWorker::kernelQueries(Query query, const std::string& rootPath, A
       // The W function, so that a label outside the ANSI code page reads right; the result is
       // not tested: a failed query leaves the buffer empty.
       wchar_t name[256] = {};
-      GetVolumeInformationW(toWide(rootPath).c_str(), name, 256, nullptr, nullptr, nullptr, nullptr,
+      DWORD serial = 0;
+      GetVolumeInformationW(toWide(rootPath).c_str(), name, 256, &serial, nullptr, nullptr, nullptr,
                             0);
       name[255] = L'\0';
       answer.label = toUtf8(name);
+      answer.serial = serial;
       break;
     }
   }

@@ -25,6 +25,7 @@ class Win32DriveWorker {
     ClusterCounts counts;
     DriveKind type = DriveKind::Unknown;
     std::string label;  // UTF-8
+    DWORD serial = 0;   // the volume's serial number; 0 when unknown
   };
 
   // Answers one query about the root path by writing into the answer.

@@ -79,4 +79,11 @@ std::string Win32Drives::getVolumeLabel(std::string_view rootPath) {
   return answer != nullptr ? answer->label : std::string();
 }
 
+std::uint64_t Win32Drives::volumeIdentity(std::string_view rootPath) {
+  const std::optional<char> letter = driveLetterOf(rootPath);
+  if (!letter || !mapped(*letter)) return 0;
+  const Win32DriveWorker::Answer* answer = schedule_.shown(*letter);
+  return answer != nullptr ? answer->serial : 0;
+}
+
 }  // namespace zalvek

@@ -47,6 +47,8 @@ class Win32Drives : public DriveQueries {
   std::optional<ClusterCounts> getDiskFreeSpace(std::string_view rootPath) override;
   DriveKind getDriveType(std::string_view rootPath) override;
   std::string getVolumeLabel(std::string_view rootPath) override;
+  // The volume's serial number, as the label's read found it.
+  std::uint64_t volumeIdentity(std::string_view rootPath) override;
 
   // After a pass, for a program that reports on the drives (and for tests): the letters whose
   // drive did not answer within the pass's deadline, in order.

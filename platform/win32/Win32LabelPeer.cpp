@@ -10,8 +10,11 @@ namespace zalvek {
 
 Win32LabelPeer::Win32LabelPeer(Win32Backend& backend, Label& label)
     : Win32ControlPeer(backend, label), label_(label) {
-  // SS_NOPREFIX: an "&" in a text is shown, not taken for an access key.
-  HWND hwnd = createChild(L"STATIC", SS_LEFT | SS_NOPREFIX);
+  // SS_NOPREFIX: an "&" in a text is shown, not taken for an access key. SS_NOTIFY: the label
+  // takes the mouse (a static text lets it through to its parent otherwise), so that its
+  // tooltip sees the pointer; a right click still brings the window's menu (WM_CONTEXTMENU goes
+  // up to the form).
+  HWND hwnd = createChild(L"STATIC", SS_LEFT | SS_NOPREFIX | SS_NOTIFY);
   shown_ = toWide(label_.text());
   SetWindowTextW(hwnd, shown_.c_str());
   attach(hwnd);  // measures the text with the label's font

@@ -1,6 +1,6 @@
 """Prints, as JSON, every object of an application's windows as the accessibility bus shows them:
-name, role, text and its colour (text interface), value (value interface), states and screen
-extents.
+name, role, description, text and its colour (text interface), value (value interface), states
+and screen extents.
 
 Run in a fresh process for each reading, so that nothing cached from an earlier reading is
 reported. Usage: atspi_dump.py APPLICATION-NAME
@@ -28,7 +28,8 @@ def application(name):
 
 
 def describe(acc):
-    item = {"name": acc.get_name(), "role": acc.get_role_name()}
+    item = {"name": acc.get_name(), "role": acc.get_role_name(),
+            "description": acc.get_description()}
     text = acc.get_text_iface()
     item["text"] = Atspi.Text.get_text(text, 0, -1) if text is not None else None
     # The text's colour, "r,g,b", as a screen reader gets it.

@@ -341,6 +341,27 @@ TEST_F(QtPeers, ScreenReadersGetTheNameAndTheShownText) {
   EXPECT_EQ(window->role(), QAccessible::Window);
 }
 
+TEST_F(QtPeers, AHintIsTheWidgetsTooltipAndTheDescriptionReachesScreenReaders) {
+  // A hint set before the widget exists, then changed and taken away.
+  bar->setHint("Stable (mesuré sur 3 min)");
+  showForm();
+  EXPECT_EQ(widgetOf<QProgressBar>(*bar)->toolTip(), QStringLiteral("Stable (mesuré sur 3 min)"));
+  const std::string text = "Au rythme actuel : plein dans 3 h 10 (mesuré sur 40 min)";
+  for (Control* c : {static_cast<Control*>(label), static_cast<Control*>(bar)}) {
+    c->setHint(text);
+    c->setAccessibleDescription(text);
+  }
+  for (QWidget* w : {static_cast<QWidget*>(widgetOf<QtLabelWidget>(*label)),
+                     static_cast<QWidget*>(widgetOf<QProgressBar>(*bar))}) {
+    EXPECT_EQ(w->toolTip(), QString::fromStdString(text));
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->text(QAccessible::Description), QString::fromStdString(text));
+  }
+  bar->setHint("");
+  EXPECT_EQ(widgetOf<QProgressBar>(*bar)->toolTip(), QString());
+}
+
 TEST_F(QtPeers, TheWindowsIconChangesAtOnce) {
   showForm();
   QWidget* window = widgetOf<QWidget>(*form);

@@ -36,8 +36,10 @@ TEST(Win32Drives, AnswersAsTheKernelDoesForAPresentDrive) {
   EXPECT_EQ(drives.getDriveType("C:\\"), static_cast<DriveKind>(GetDriveTypeA("C:\\")));
 
   wchar_t label[256] = {};
-  GetVolumeInformationW(L"C:\\", label, 256, nullptr, nullptr, nullptr, nullptr, 0);
+  DWORD serial = 0;
+  GetVolumeInformationW(L"C:\\", label, 256, &serial, nullptr, nullptr, nullptr, 0);
   EXPECT_EQ(drives.getVolumeLabel("C:\\"), toUtf8(label));
+  EXPECT_EQ(drives.volumeIdentity("C:\\"), serial);
 }
 
 TEST(Win32Drives, ALetterWithNothingBehindItReadsAbsent) {
@@ -47,6 +49,7 @@ TEST(Win32Drives, ALetterWithNothingBehindItReadsAbsent) {
   EXPECT_FALSE(drives.getDiskFreeSpace("Q:\\").has_value());
   EXPECT_EQ(drives.getDriveType("Q:\\"), DriveKind::NoRootDir);
   EXPECT_EQ(drives.getVolumeLabel("Q:\\"), "");
+  EXPECT_EQ(drives.volumeIdentity("Q:\\"), 0u);
 }
 
 // Every letter names a drive, so that the queries below all go to their threads.

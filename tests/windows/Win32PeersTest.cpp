@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/sim/SimDrives.h"
 #include "platform/win32/Win32Backend.h"
@@ -275,6 +276,50 @@ TEST_F(Win32Program, ARightClickOnAControlOpensTheWindowsMenuAtThePointer) {
   SendMessageW(label, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(label), MAKELPARAM(210, 160));
   EXPECT_EQ(menu.left, 210);
   EXPECT_EQ(menu.top, 160);
+}
+
+TEST_F(Win32Program, ARowsHintIsTheTooltipOfEachOfItsControls) {
+  const std::vector<Control*> row = {form->rows.letterLabel(4), form->rows.rateLabel(4),
+                                     form->rows.commentLabel(4), form->rows.bar(4)};
+  const auto toolText = [&](const Control* c) {
+    HWND tip = backend.tooltips().window();
+    wchar_t text[256] = {};
+    TOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.hwnd = GetParent(handleOf(c));
+    tool.uId = reinterpret_cast<UINT_PTR>(handleOf(c));
+    tool.lpszText = text;
+    SendMessageW(tip, TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&tool));
+    return toUtf8(text);
+  };
+  for (Control* c : row) c->setHint("Stable (mesuré sur 3 min)");
+  ASSERT_NE(backend.tooltips().window(), nullptr);
+  EXPECT_EQ(SendMessageW(backend.tooltips().window(), TTM_GETTOOLCOUNT, 0, 0), 4);
+  for (const Control* c : row) EXPECT_EQ(toolText(c), "Stable (mesuré sur 3 min)") << c->name();
+
+  for (Control* c : row) c->setHint("Au rythme actuel : plein dans 3 h 10 (mesuré sur 40 min)");
+  for (const Control* c : row) {
+    EXPECT_EQ(toolText(c), "Au rythme actuel : plein dans 3 h 10 (mesuré sur 40 min)") << c->name();
+  }
+  // The labels take the mouse, so that their tooltip sees the pointer.
+  for (const Control* c : row) {
+    RECT r{};
+    GetWindowRect(handleOf(c), &r);
+    EXPECT_EQ(SendMessageW(handleOf(c), WM_NCHITTEST, 0, MAKELPARAM(r.left + 1, r.top + 1)),
+              HTCLIENT)
+        << c->name();
+  }
+  // The pointer resting on the bar brings the tooltip up.
+  RECT r{};
+  GetWindowRect(handleOf(row[3]), &r);
+  SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  for (int i = 0; i < 40 && !IsWindowVisible(backend.tooltips().window()); ++i) {
+    pumpFor(backend, 100);
+  }
+  EXPECT_TRUE(IsWindowVisible(backend.tooltips().window()));
+
+  for (Control* c : row) c->setHint("");
+  EXPECT_EQ(SendMessageW(backend.tooltips().window(), TTM_GETTOOLCOUNT, 0, 0), 0);
 }
 
 TEST_F(Win32Program, ACloseRequestEndsTheProgram) {

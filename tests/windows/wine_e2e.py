@@ -25,8 +25,12 @@ and by the pixels of screenshots; the user's part is played with xdotool.
             within the second: it is in HKEY_CURRENT_USER\Software\Zalvek, and started again
             the track bar and its number show it; a threshold of 250 set in the key gives 5
 
+  trend     a drive written at a steady rate: within a minute or two, the pointer resting on
+            its row's bar brings up a tooltip that foretells when the drive is full
+
+
 Usage: wine_e2e.py --prefix BUILT_PREFIX --program zalvek.exe --probe zalvek_probe.exe --out DIR
-       [main|commands|single|settings]
+       [main|commands|single|settings|trend]
 Needs root (mounts); skips with exit code 77 without it or without Wine or Xvfb. Screenshots go
 to DIR/e2e-windows*.png.
 """
@@ -48,6 +52,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 from expected_rows import CDROM, FIXED, REMOTE, comment  # noqa: E402  the rules, written again
 from e2e_session import Screen, wait_for as session_wait_for  # noqa: E402
+from trend_test import PREDICTION, SteadyWriter  # noqa: E402
 import xpm_picture  # noqa: E402
 
 SKIP = 77
@@ -830,6 +835,50 @@ def case_settings(wine, desktop, work, out):
         raise
 
 
+# --- the trend of a drive ---
+
+def case_trend(wine, desktop, work, out):
+    step("a drive written at a steady rate")
+    # F: is empty and 3 GiB: at 256 KiB a second it is full in about three hours and a half.
+    writer = SteadyWriter(os.path.join(work, "drive-f", "journal"))
+    writer.start()
+    program = wine.start(r"C:\zalvek\zalvek.exe")
+    try:
+        # F:'s figures move at every pass: its rate is what tells that the passes run.
+        wait_for("F:'s row", lambda: RATE.match(rows_of(wine.probe("window"))["F"][0]))
+        started = time.monotonic()
+        step("the tooltip of F:'s row")
+
+        # The program's tooltip has a tool for each of the row's four controls once a trend
+        # is there to show (a minute of passes).
+        wait_for("the row's tools", lambda: any(t["tools"] >= 4 for t in wine.probe("tools")),
+                 timeout=180, interval=5)
+        print(f"tools {wine.probe('tools')}, {time.monotonic() - started:.0f} s after the first pass")
+
+        def tip():
+            controls = wine.probe("window")
+            form = controls[0]
+            bar = row_controls(controls)["F"][3]
+            x, y, w, h = on_screen(form, bar)
+            # Off the bar (below the window) and back, so that the tooltip shows the text of now.
+            desktop.xdotool("mousemove", "--sync", "700", "900")
+            desktop.xdotool("mousemove", "--sync", str(x + w // 2), str(y + h // 2))
+            shown = wait_for("the tooltip", lambda: [t["text"] for t in wine.probe("tips")
+                                                    if t["text"]], timeout=30)
+            return shown if any(PREDICTION.match(t) for t in shown) else None
+
+        shown = wait_for("a prediction in the tooltip", tip, timeout=180, interval=5)
+        print(f"F: {shown!r}, {time.monotonic() - started:.0f} s after the rows settled")
+        assert writer.error is None, writer.error
+        desktop.screen(os.path.join(out, "e2e-windows-trend.png"))
+        desktop.xdotool("mousemove", "--sync", "700", "900")
+    except BaseException:
+        report_failure(desktop, program, out)
+        raise
+    finally:
+        writer.stop()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--prefix", required=True)
@@ -837,7 +886,7 @@ def main():
     parser.add_argument("--probe", required=True)
     parser.add_argument("--out", required=True)
     parser.add_argument("case", nargs="?", default="main",
-                        choices=["main", "commands", "single", "settings"])
+                        choices=["main", "commands", "single", "settings", "trend"])
     args = parser.parse_args()
     enter_namespace()
     if not os.path.isdir(args.prefix):
@@ -883,7 +932,7 @@ def run_case(args, work):
 
     try:
         case = {"main": case_main, "commands": case_commands, "single": case_single,
-                "settings": case_settings}[args.case]
+                "settings": case_settings, "trend": case_trend}[args.case]
         case(wine, desktop, work, args.out)
     finally:
         wine.run("--stop", check=False)

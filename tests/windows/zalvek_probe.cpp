@@ -6,6 +6,7 @@
 //   zalvek_probe decimal  the decimal symbol, as the program reads it
 //   zalvek_probe menus    every popup menu open on the screen: its rectangle
 //   zalvek_probe tips     every tooltip shown on the screen: its rectangle and text
+//   zalvek_probe tools    every tooltip window of the program's, shown or not: its count of tools
 //   zalvek_probe boxes    every message box shown: title, text and buttons with their rectangles
 //   zalvek_probe entry    the program's task-bar entry of a minimized start, if it has one
 //   zalvek_probe fileinfo FILE   what Explorer's properties show of a program: its version
@@ -156,6 +157,12 @@ BOOL CALLBACK collectShown(HWND hwnd, LPARAM lp) {
   return TRUE;
 }
 
+BOOL CALLBACK collectAll(HWND hwnd, LPARAM lp) {
+  auto& search = *reinterpret_cast<WindowSearch*>(lp);
+  if (lstrcmpiW(classOf(hwnd).c_str(), search.className) == 0) search.found.push_back(hwnd);
+  return TRUE;
+}
+
 // Visible top-level windows of a class, in z-order.
 std::vector<HWND> shownWindowsOf(const wchar_t* className) {
   WindowSearch search{className, {}};
@@ -201,6 +208,28 @@ int tips() {
     std::printf("{");
     printRect(r);
     std::printf(", \"text\": %s}\n", jsonString(toUtf8(shownTip(tip))).c_str());
+  }
+  return 0;
+}
+
+// Every tooltip window of the ZALVEK program's, shown or not, and how many tools it has.
+int tools() {
+  HWND form = FindWindowW(L"ZalvekForm", nullptr);
+  if (form == nullptr) {
+    std::fprintf(stderr, "no ZALVEK window\n");
+    return 1;
+  }
+  DWORD program = 0;
+  GetWindowThreadProcessId(form, &program);
+  WindowSearch search{TOOLTIPS_CLASSW, {}};
+  EnumWindows(collectAll, reinterpret_cast<LPARAM>(&search));
+  for (HWND tip : search.found) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(tip, &owner);
+    if (owner != program) continue;
+    std::printf("{\"tools\": %ld, \"visible\": %s}\n",
+                static_cast<long>(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0)),
+                IsWindowVisible(tip) ? "true" : "false");
   }
   return 0;
 }
@@ -398,6 +427,7 @@ int main(int argc, char** argv) {
   if (what == "drives") return drives();
   if (what == "menus") return menus();
   if (what == "tips") return tips();
+  if (what == "tools") return tools();
   if (what == "boxes") return boxes();
   if (what == "entry") return entry();
   if (what == "folders") return folders();
@@ -408,7 +438,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::fprintf(stderr,
-               "usage: zalvek_probe window|drives|decimal|menus|tips|boxes|entry|folders\n"
+               "usage: zalvek_probe window|drives|decimal|menus|tips|tools|boxes|entry|folders\n"
                "       zalvek_probe fileinfo|shortcut FILE\n");
   return 2;
 }

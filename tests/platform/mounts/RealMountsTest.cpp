@@ -129,14 +129,23 @@ TEST_F(RealMountsTest, LettersFollowMountsAndUnmountsWhileRunning) {
   mountTmpfs("/media/two", "1m");
   EXPECT_EQ(letterOf(drives, "/media/two"), second);
 
+  // Which volume is behind a letter stays from pass to pass while it is mounted.
+  const std::uint64_t one = drives.volumeIdentity(root(first));
+  EXPECT_NE(one, 0u);
+  EXPECT_NE(drives.volumeIdentity(root(second)), one);
+  EXPECT_TRUE(query(drives, first));
+  EXPECT_EQ(drives.volumeIdentity(root(first)), one);
+
   unmount("/media/one");
   EXPECT_EQ(query(drives, first), std::nullopt);
   EXPECT_EQ(drives.getDriveType(root(first)), DriveKind::NoRootDir);
+  EXPECT_EQ(drives.volumeIdentity(root(first)), 0u);
 
-  // Mounted again while its letter is free: the same letter.
+  // Mounted again while its letter is free: the same letter, and another volume.
   mountTmpfs("/media/one", "2m");
   EXPECT_EQ(letterOf(drives, "/media/one"), first);
   EXPECT_TRUE(query(drives, first));
+  EXPECT_NE(drives.volumeIdentity(root(first)), one);
 
   // Its letter taken meanwhile: the lowest free one.
   unmount("/media/one");
