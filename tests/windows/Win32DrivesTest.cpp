@@ -106,10 +106,13 @@ struct HeldDrive {
 
 TEST(Win32Drives, AStuckDriveCostsOnePassTheDeadlineAndGetsNoNewReadUntilItReturns) {
   HeldDrive held;
-  Win32Drives drives(kDeadline, held.call(), everyLetter);
+  // A deadline that the 23 other drives' threads keep on a loaded machine under Wine, so that
+  // only the held drive is late; the rule does not depend on the deadline's length.
+  constexpr milliseconds deadline(1000);
+  Win32Drives drives(deadline, held.call(), everyLetter);
 
   const milliseconds first = timed([&] { drives.beginPass(); });
-  EXPECT_GE(first, kDeadline - Win32Drives::Schedule::kWorkAfterWait - milliseconds(10));
+  EXPECT_GE(first, deadline - Win32Drives::Schedule::kWorkAfterWait - milliseconds(10));
   EXPECT_LT(first, milliseconds(2000));
   EXPECT_FALSE(drives.getDiskFreeSpace("N:\\").has_value());
   EXPECT_EQ(drives.getDriveType("N:\\"), DriveKind::Unknown);
@@ -128,7 +131,7 @@ TEST(Win32Drives, AStuckDriveCostsOnePassTheDeadlineAndGetsNoNewReadUntilItRetur
       EXPECT_TRUE(drives.getDiskFreeSpace("M:\\").has_value());
     }
   });
-  EXPECT_LT(later, 2 * kDeadline);
+  EXPECT_LT(later, 2 * deadline);
   EXPECT_EQ(held.readsOfN, 1);
 
   // Once its read returns, the drive is read again and answers.
