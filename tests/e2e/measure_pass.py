@@ -36,15 +36,19 @@ SETTLE = 20.0  # the start and the first passes are over
 
 
 def cpu_ns(pid):
-    """Time on a CPU of the threads alive now, in nanoseconds as the scheduler counts it."""
-    total = 0
+    """Time on a CPU of the threads alive now, in nanoseconds as the scheduler counts it, by
+    thread name (the main thread is "main")."""
+    by_thread = {}
     for tid in os.listdir(f"/proc/{pid}/task"):
         try:
             with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
-                total += int(f.read().split()[0])
+                ns = int(f.read().split()[0])
+            with open(f"/proc/{pid}/task/{tid}/comm") as f:
+                name = "main" if int(tid) == pid else f.read().strip()
         except FileNotFoundError:
-            pass
-    return total
+            continue
+        by_thread[name] = by_thread.get(name, 0) + ns
+    return by_thread
 
 
 def wakeups(pid):
@@ -53,7 +57,7 @@ def wakeups(pid):
 
 def one_round(desktop, programs, minimal, bare, passes, first):
     """Runs every process at once for `passes` intervals: {name: (CPU µs a pass, wake-ups a pass,
-    resident KiB)}."""
+    resident KiB, {thread: CPU µs a pass})}."""
     turn = programs[first % len(programs):] + programs[:first % len(programs)]
     procs = {}
     try:
@@ -83,9 +87,10 @@ def one_round(desktop, programs, minimal, bare, passes, first):
         for name, proc in procs.items():
             if proc.poll() is not None:
                 raise RuntimeError(f"{name} ended during the measure")
-            result[name] = ((cpu_ns(proc.pid) - cpu0[name]) / 1e3 / counted,
-                            (wakeups(proc.pid) - woken0[name]) / counted,
-                            status_field(f"/proc/{proc.pid}/status", "VmRSS"))
+            cpu = cpu_ns(proc.pid)
+            threads = {t: (ns - cpu0[name].get(t, 0)) / 1e3 / counted for t, ns in cpu.items()}
+            result[name] = (sum(threads.values()), (wakeups(proc.pid) - woken0[name]) / counted,
+                            status_field(f"/proc/{proc.pid}/status", "VmRSS"), threads)
         return result
     finally:
         for proc in procs.values():
@@ -124,13 +129,16 @@ def summary(rounds, names):
             base = res["bare loop"][0]
             line = []
             for name in names + ["bare loop"]:
-                cpu, woken, _ = res[name]
+                cpu, woken = res[name][:2]
                 text = f"{name} {cpu:7.1f} µs ({woken:.2f})"
                 if name != "bare loop":
                     ratios[name].append(cpu / base)
                     text += f" {cpu / base:.2f}x"
                 line.append(text)
             print(f"round {r['round']}: " + "   ".join(line))
+            for name in names:
+                print(f"    {name} by thread: " + ", ".join(
+                    f"{t} {us:.1f} µs" for t, us in sorted(res[name][3].items()) if us >= 0.05))
         for name in names:
             if ratios[name]:
                 print(f"{name}: median {statistics.median(ratios[name]):.2f}x the bare loop "
