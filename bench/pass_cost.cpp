@@ -15,22 +15,19 @@
 // and call statvfs on each, until it is killed. It prints nothing: the measure of the
 // whole program (tests/e2e/measure_pass.py) reads its CPU from outside, as it reads the program's.
 #include <sys/resource.h>
-#include <sys/statvfs.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "bench/bare_pass.h"
 #include "platform/linux/LinuxDrives.h"
-#include "platform/linux/MountFilter.h"
-#include "platform/linux/MountInfo.h"
 
 namespace {
 
@@ -58,28 +55,6 @@ long voluntarySwitches(int* threads) {
   return sum;
 }
 
-std::string readAll(const char* path) {
-  std::ifstream file(path);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-void volumesPass() {
-  for (const zalvek::MountEntry& entry :
-       zalvek::selectVolumes(zalvek::parseMountInfo(readAll("/proc/self/mountinfo")))) {
-    struct statvfs space {};
-    statvfs(entry.mountPoint.c_str(), &space);
-  }
-}
-
-void barePass() {
-  for (const zalvek::MountEntry& entry : zalvek::parseMountInfo(readAll("/proc/self/mountinfo"))) {
-    struct statvfs space {};
-    statvfs(entry.mountPoint.c_str(), &space);
-  }
-}
-
 int drivesPass(zalvek::LinuxDrives& drives) {
   int present = 0;
   drives.beginPass();
@@ -103,7 +78,7 @@ int main(int argc, char** argv) {
   if (mode == "rest") {
     const std::chrono::milliseconds interval(argc > 2 ? std::atoi(argv[2]) : 5000);
     for (auto next = std::chrono::steady_clock::now();; next += interval) {
-      volumesPass();
+      zalvek::bench::volumesPass();
       std::this_thread::sleep_until(next + interval);
     }
   }
@@ -112,7 +87,7 @@ int main(int argc, char** argv) {
   int present = 0;
   // A first pass sets up what later passes reuse, as the program's first pass does.
   if (bare)
-    barePass();
+    zalvek::bench::barePass();
   else
     present = drivesPass(*drives);
 
@@ -122,7 +97,7 @@ int main(int argc, char** argv) {
   double sleeping = 0;
   for (int pass = 0; pass < passes; ++pass) {
     if (bare)
-      barePass();
+      zalvek::bench::barePass();
     else
       present = drivesPass(*drives);
     if (gapMs > 0) {

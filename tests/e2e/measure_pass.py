@@ -3,16 +3,19 @@ side: the CPU time of all their threads (the scheduler's nanoseconds) over some 
 passes, each woken by its own 5 s timer, with nothing on the screen changing; and resident memory
 at rest against the smallest Qt window.
 
-The bare loop (zalvek_pass_cost rest) reads the mount table and calls statvfs on every mount in
-it at each tick. Each volume count runs in a private mount namespace of its own
-(quiet_root.sh): / is a tmpfs that nothing writes to, so the free space of C: and every text of
-the window stay the same, plus 23 tmpfs for 24 volumes; the counts run at the same time, each on
-its own virtual display. In a round every process runs at once, started a fraction of the
-interval apart so that their passes come in turns; each round starts with the next one.
+The bare loop (zalvek_pass_cost rest) reads the mount table and calls statvfs on each volume the
+window would show at each tick; the smallest Qt window doing the same on a Qt timer
+(zalvek_qt_bare_loop, --qt-bare) tells what being woken through Qt's event loop costs. Each
+volume count runs in a private mount namespace of its own (quiet_root.sh): / is a tmpfs that
+nothing writes to, so the free space of C: and every text of the window stay the same, plus 23
+tmpfs for 24 volumes; the counts run at the same time, each on its own virtual display. In a
+round every process runs at once, started a fraction of the interval apart so that their passes
+come in turns; each round starts with the next one.
 
 Usage (root): measure_pass.py --program build/release/app/zalvek
     --minimal build/dev/tests/e2e/zalvek_minimal_window --bare build/dev/bench/zalvek_pass_cost
-    [--other NAME=PATH ...] [--passes 100] [--rounds 3] [--volumes 1 24]
+    [--qt-bare build/dev/bench/zalvek_qt_bare_loop] [--other NAME=PATH ...] [--passes 100]
+    [--rounds 3] [--volumes 1 24]
 Other builds of the program (--other, an older commit's, say) run in the same rounds.
 """
 
@@ -33,6 +36,7 @@ from proc_stats import status_field, thread_counts  # noqa: E402
 HERE = os.path.dirname(os.path.abspath(__file__))
 INTERVAL = 5.0  # the program's pass interval, which it does not let be changed
 SETTLE = 20.0  # the start and the first passes are over
+QT_BARE = "Qt window, bare pass"
 
 
 def cpu_ns(pid):
@@ -103,6 +107,8 @@ def inside(args):
     """One volume count, in its quiet namespace: one JSON line per round."""
     programs = [("zalvek", os.path.abspath(args.program))]
     programs += [(o.partition("=")[0], os.path.abspath(o.partition("=")[2])) for o in args.other]
+    if args.qt_bare:
+        programs.append((QT_BARE, os.path.abspath(args.qt_bare)))
     bare = os.path.abspath(args.bare)
     programs.append(("bare loop", bare))
     workdir = tempfile.mkdtemp(prefix="zalvek-measure-pass-")
@@ -157,6 +163,7 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--minimal", required=True)
     parser.add_argument("--bare", required=True, help="zalvek_pass_cost, run as 'rest'")
+    parser.add_argument("--qt-bare", help="zalvek_qt_bare_loop: a Qt window doing the bare pass")
     parser.add_argument("--other", action="append", default=[], metavar="NAME=PATH")
     parser.add_argument("--passes", type=int, default=100, help="passes a round")
     parser.add_argument("--rounds", type=int, default=3)
@@ -176,6 +183,8 @@ def main():
                "--inside", str(volumes)]
         for other in args.other:
             cmd += ["--other", other]
+        if args.qt_bare:
+            cmd += ["--qt-bare", args.qt_bare]
         runs.append(subprocess.Popen(cmd, stdout=subprocess.PIPE, text=True))
         time.sleep(INTERVAL / 2 / len(args.volumes))
     rounds = []
@@ -187,6 +196,7 @@ def main():
         if run.wait() != 0:
             sys.exit(f"a measure failed (exit code {run.returncode})")
     names = ["zalvek"] + [o.partition("=")[0] for o in args.other]
+    names += [QT_BARE] if args.qt_bare else []
     summary(rounds, names)
     return 0
 
