@@ -76,11 +76,11 @@ def conky_config(workdir, xft):
 
 
 class RootWriter:
-    """Rewrites a file under /var/tmp with another size every second until stopped."""
+    """Rewrites a file under `folder` (on /) with another size every second until stopped."""
 
-    def __init__(self):
+    def __init__(self, folder="/var/tmp"):
         self._stop = threading.Event()
-        fd, self._path = tempfile.mkstemp(prefix="zalvek-busy-root-", dir="/var/tmp")
+        fd, self._path = tempfile.mkstemp(prefix="zalvek-busy-root-", dir=folder)
         os.close(fd)
         self._thread = threading.Thread(target=self._run, daemon=True)
         self._thread.start()

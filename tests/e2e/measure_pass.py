@@ -31,6 +31,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from e2e_session import Desktop, wait_for  # noqa: E402
+from measure_idle import RootWriter  # noqa: E402
 from proc_stats import status_field, thread_counts  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -113,6 +114,8 @@ def inside(args):
     programs.append(("bare loop", bare))
     workdir = tempfile.mkdtemp(prefix="zalvek-measure-pass-")
     desktop = Desktop(workdir, accessibility=False)
+    # The quiet root's own tmpfs, written every second: the C: comment changes at every pass.
+    writer = RootWriter("/") if args.busy_root else None
     try:
         desktop.start()
         for r in range(args.rounds):
@@ -122,6 +125,8 @@ def inside(args):
                   flush=True)
     finally:
         desktop.close()
+        if writer is not None:
+            writer.stop()
     return 0
 
 
@@ -168,6 +173,8 @@ def main():
     parser.add_argument("--passes", type=int, default=100, help="passes a round")
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--volumes", type=int, nargs="+", default=[1, 24])
+    parser.add_argument("--busy-root", action="store_true",
+                        help="write / every second, so that the C: comment changes at every pass")
     parser.add_argument("--inside", type=int, help=argparse.SUPPRESS)
     args = parser.parse_args()
     if args.inside is not None:
@@ -185,6 +192,8 @@ def main():
             cmd += ["--other", other]
         if args.qt_bare:
             cmd += ["--qt-bare", args.qt_bare]
+        if args.busy_root:
+            cmd.append("--busy-root")
         runs.append(subprocess.Popen(cmd, stdout=subprocess.PIPE, text=True))
         time.sleep(INTERVAL / 2 / len(args.volumes))
     rounds = []
