@@ -2,28 +2,32 @@
 // reading the mount table once and calling statvfs once per mount.
 //
 //   zalvek_pass_cost drives|bare [passes] [gap-ms]
+//   zalvek_pass_cost rest [interval-ms]
 //
 // "drives" asks what a pass of the window asks (free space for C: to Z:, then the kind and the
 // label of each present drive); "bare" reads /proc/self/mountinfo and calls statvfs for every
 // mount point in it. Prints CPU (user + system, all threads) and voluntary context switches (all
 // threads) per pass, and the thread count at the end. The passes are spaced by gap-ms so that
 // the workers sleep between them, as they do in the program.
+//
+// "rest" is the least a monitor at rest can do: every interval-ms (5000 by default), on its own
+// timer, read the mount table, pick the volumes the window shows (as the drive layer picks them)
+// and call statvfs on each, until it is killed. It prints nothing: the measure of the
+// whole program (tests/e2e/measure_pass.py) reads its CPU from outside, as it reads the program's.
 #include <sys/resource.h>
-#include <sys/statvfs.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "bench/bare_pass.h"
 #include "platform/linux/LinuxDrives.h"
-#include "platform/linux/MountInfo.h"
 
 namespace {
 
@@ -51,20 +55,6 @@ long voluntarySwitches(int* threads) {
   return sum;
 }
 
-std::string readAll(const char* path) {
-  std::ifstream file(path);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-void barePass() {
-  for (const zalvek::MountEntry& entry : zalvek::parseMountInfo(readAll("/proc/self/mountinfo"))) {
-    struct statvfs space {};
-    statvfs(entry.mountPoint.c_str(), &space);
-  }
-}
-
 int drivesPass(zalvek::LinuxDrives& drives) {
   int present = 0;
   drives.beginPass();
@@ -85,12 +75,19 @@ int main(int argc, char** argv) {
   const int passes = argc > 2 ? std::atoi(argv[2]) : 2000;
   const int gapMs = argc > 3 ? std::atoi(argv[3]) : 2;
   const bool bare = mode == "bare";
+  if (mode == "rest") {
+    const std::chrono::milliseconds interval(argc > 2 ? std::atoi(argv[2]) : 5000);
+    for (auto next = std::chrono::steady_clock::now();; next += interval) {
+      zalvek::bench::volumesPass();
+      std::this_thread::sleep_until(next + interval);
+    }
+  }
 
   zalvek::LinuxDrives* drives = bare ? nullptr : new zalvek::LinuxDrives;
   int present = 0;
   // A first pass sets up what later passes reuse, as the program's first pass does.
   if (bare)
-    barePass();
+    zalvek::bench::barePass();
   else
     present = drivesPass(*drives);
 
@@ -100,7 +97,7 @@ int main(int argc, char** argv) {
   double sleeping = 0;
   for (int pass = 0; pass < passes; ++pass) {
     if (bare)
-      barePass();
+      zalvek::bench::barePass();
     else
       present = drivesPass(*drives);
     if (gapMs > 0) {

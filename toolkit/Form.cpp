@@ -46,7 +46,11 @@ void Form::setCaption(std::string caption) {
 
 void Form::setStayOnTop(bool v) { assign(stayOnTop_, v, Property::StayOnTop); }
 
-void Form::setIcon(const Icon& source) { setIconImages(source.images()); }
+void Form::setIcon(const Icon& source) {
+  // Compared before anything is copied: a pass shows the same picture at every drive.
+  if (source.images() == icon_.images()) return;
+  setIconImages(source.images());
+}
 
 void Form::setIconImages(std::vector<Picture> images) {
   if (images == icon_.images()) return;

@@ -14,6 +14,8 @@ void Icon::setImages(std::vector<Picture> images) {
 
 void Icon::assign(const Icon* source) {
   if (source == this) return;
+  // Compared before anything is copied: a pass writes the same picture at every drive.
+  if (source != nullptr && source->images_ == images_) return;
   setImages(source != nullptr ? source->images_ : std::vector<Picture>{});
 }
 

@@ -9,7 +9,10 @@ void ImageList::getIcon(int index, Icon& icon) const {
     icon.clear();
     return;
   }
-  icon.setImages({picture(index)});
+  const Picture& shown = picture(index);
+  // Compared before anything is copied: a pass asks for the same picture at every drive.
+  if (icon.images().size() == 1 && icon.images().front() == shown) return;
+  icon.setImages({shown});
 }
 
 }  // namespace zalvek

@@ -53,6 +53,7 @@ void TTrayIcon::setHint(std::string_view text) {
   // Characters, not bytes: the hint is UTF-8 and the tip one byte per character in
   // Windows-1252, so 62 characters always fit the tip's 64 bytes with the terminating zero.
   hint_ = std::string(firstCharacters(text, maxHintLength));
+  tip_ = toWindows1252(hint_);
   ModifyIcon();
 }
 
@@ -64,9 +65,8 @@ void TTrayIcon::FillNotifyData() {
   d.uFlags = NotifyIconData::flagMessage | NotifyIconData::flagIcon | NotifyIconData::flagTip;
   d.hIcon = icon_->handle();
   // The rest of the tip is zeroed, so that the whole record follows from the component's state.
-  const std::string tip = toWindows1252(hint_);
   d.szTip.fill('\0');
-  std::copy_n(tip.begin(), std::min(tip.size(), d.szTip.size() - 1), d.szTip.begin());
+  std::copy_n(tip_.begin(), std::min(tip_.size(), d.szTip.size() - 1), d.szTip.begin());
   d.uCallbackMessage = WM_TRAYNOTIFY;
 }
 

@@ -91,6 +91,7 @@ class TTrayIcon : public Component {
   bool active_ = false;
   bool showDesigning_ = false;
   std::string hint_;
+  std::string tip_;  // the hint in Windows-1252, made when the hint is written, not at every record
   NotifyEvent onClick_;
   NotifyEvent onDblClick_;
   MouseEvent onRightClick_;

@@ -13,7 +13,8 @@ namespace zalvek {
 QtLabelPeer::QtLabelPeer(Label& label, QtUpdateBatch& updates)
     : QtControlPeer(label), label_(label), updates_(updates) {
   text_ = new QtLabelWidget();
-  text_->setText(toQString(label_.text()));
+  shownText_ = label_.text();
+  text_->setText(toQString(shownText_));
   applyColour();
   attach(text_);  // asks for the text to be measured once this event is over
 }
@@ -53,9 +54,12 @@ void QtLabelPeer::applyFont() {
 }
 
 void QtLabelPeer::applyText() {
+  // A pass writes every row anew and most rows end as they were: compared as the control holds
+  // the text, no QString is made for them.
+  if (label_.text() == shownText_) return;
+  shownText_ = label_.text();
   const QString before = text_->text();
-  const QString after = toQString(label_.text());
-  if (after == before) return;
+  const QString after = toQString(shownText_);
   text_->setText(after);
   if (QAccessible::isActive()) {
     QAccessibleTextUpdateEvent event(text_, 0, before, after);

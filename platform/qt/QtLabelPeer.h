@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/qt/QtControlPeer.h"
 
 namespace zalvek {
@@ -25,6 +27,7 @@ class QtLabelPeer : public QtControlPeer {
   Label& label_;
   QtUpdateBatch& updates_;
   QtLabelWidget* text_;
+  std::string shownText_;  // the control's text as the widget shows it
   bool textPending_ = false;
   bool measurePending_ = false;
   bool measured_ = false;

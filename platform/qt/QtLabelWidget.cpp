@@ -1,7 +1,5 @@
 #include "platform/qt/QtLabelWidget.h"
 
-#include "platform/qt/QtFigureGlyphs.h"
-
 #include <QEvent>
 #include <QGlyphRun>
 #include <QPaintEvent>
@@ -28,7 +26,6 @@ bool simpleLine(const QString& text) {
 void QtLabelWidget::setText(const QString& text) {
   if (text == text_) return;
   const QString before = std::exchange(text_, text);
-  if (laidOut_ && swapFigures(before)) return;
   const bool known = std::exchange(laidOut_, false);  // the old text's line, to compare with
   if (!known || before.size() != text.size() || !simpleLine(before) || !simpleLine(text)) {
     update();
@@ -59,7 +56,6 @@ void QtLabelWidget::setText(const QString& text) {
 void QtLabelWidget::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange) {
     laidOut_ = false;
-    figuresKnown_ = false;
     update();
   }
   QWidget::changeEvent(event);
@@ -114,28 +110,21 @@ void QtLabelWidget::layOut() {
 
 // The glyphs' ink from the same shaping: no second pass over the text.
 void QtLabelWidget::measureInk() {
+  qreal ink = 0;
   for (Run& run : runs_) {
-    const auto count = static_cast<std::size_t>(run.glyphs.glyphIndexes().size());
+    const QList<quint32> glyphs = run.glyphs.glyphIndexes();
+    const QList<QPointF> positions = run.glyphs.positions();
+    const auto count = static_cast<std::size_t>(glyphs.size());
     run.inkLeft.assign(count, 0);
     run.inkRight.assign(count, 0);
-    for (std::size_t i = 0; i < count; ++i) measureInk(run, i);
-  }
-  measureTextWidth();
-}
-
-void QtLabelWidget::measureInk(Run& run, std::size_t glyph) {
-  const qsizetype i = static_cast<qsizetype>(glyph);
-  const QList<QPointF> positions = run.glyphs.positions();
-  const QRectF box = run.glyphs.rawFont().boundingRect(run.glyphs.glyphIndexes()[i]);
-  const bool blank = box.isEmpty() || i >= positions.size();  // a space: nothing to paint
-  run.inkLeft[glyph] = blank ? 0 : positions[i].x() + box.left();
-  run.inkRight[glyph] = blank ? 0 : positions[i].x() + box.right();
-}
-
-void QtLabelWidget::measureTextWidth() {
-  qreal ink = 0;
-  for (const Run& run : runs_) {
-    for (const qreal right : run.inkRight) ink = std::max(ink, right);
+    for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+      const QRectF box = run.glyphs.rawFont().boundingRect(glyphs[i]);
+      if (box.isEmpty()) continue;  // a space: nothing to paint
+      const auto at = static_cast<std::size_t>(i);
+      run.inkLeft[at] = positions[i].x() + box.left();
+      run.inkRight[at] = positions[i].x() + box.right();
+      ink = std::max(ink, run.inkRight[at]);
+    }
   }
   textWidth_ = text_.isEmpty() ? 0
                                : std::max(static_cast<int>(std::lround(advance_)),
@@ -145,56 +134,6 @@ void QtLabelWidget::measureTextWidth() {
 bool QtLabelWidget::decorated() const {
   const QFont& f = font();
   return f.underline() || f.overline() || f.strikeOut();
-}
-
-bool QtLabelWidget::swapFigures(const QString& before) {
-  if (runs_.size() != 1 || before.size() != text_.size() || decorated()) return false;
-  Run& run = runs_.front();
-  QList<quint32> glyphs = run.glyphs.glyphIndexes();
-  if (glyphs.size() != text_.size()) return false;  // not one glyph per character
-  if (!figuresKnown_) {
-    figures_ = QtFigureGlyphs::of(font());
-    figuresKnown_ = true;
-  }
-  const QtFigureGlyphs* figures = figures_;
-  if (figures == nullptr || run.glyphs.rawFont() != figures->rawFont()) return false;
-  const auto alikeBeside = [&](qsizetype i) {
-    return i < 0 || i >= text_.size() || QtFigureGlyphs::isFigure(text_[i]) ||
-           figures->besideAnyAlike(text_[i]);
-  };
-  std::vector<qsizetype> changed;
-  for (qsizetype i = 0; i < text_.size(); ++i) {
-    if (before[i] == text_[i]) continue;
-    if (!QtFigureGlyphs::isFigure(before[i]) || !QtFigureGlyphs::isFigure(text_[i]) ||
-        glyphs[i] != figures->glyph(before[i]) || !alikeBeside(i - 1) || !alikeBeside(i + 1)) {
-      return false;
-    }
-    glyphs[i] = figures->glyph(text_[i]);
-    changed.push_back(i);
-  }
-
-  // What the old figures' ink covered and what the new ones' covers is painted again.
-  const auto inkOf = [&run](qsizetype i, qreal& left, qreal& right) {
-    const auto at = static_cast<std::size_t>(i);
-    if (run.inkRight[at] == run.inkLeft[at]) return;
-    left = std::min(left, run.inkLeft[at]);
-    right = std::max(right, run.inkRight[at]);
-  };
-  qreal left = width();
-  qreal right = 0;
-  for (qsizetype i : changed) inkOf(i, left, right);
-  run.glyphs.setGlyphIndexes(glyphs);
-  for (qsizetype i : changed) {
-    measureInk(run, static_cast<std::size_t>(i));
-    inkOf(i, left, right);
-  }
-  measureTextWidth();
-  if (right > left) {
-    // A pixel more on each side for the edges' anti-aliasing.
-    const int x = static_cast<int>(std::floor(left)) - 1;
-    update(QRect(x, 0, static_cast<int>(std::ceil(right)) + 1 - x, height()));
-  }
-  return true;
 }
 
 void QtLabelWidget::paintEvent(QPaintEvent* event) {

@@ -9,8 +9,6 @@
 
 namespace zalvek {
 
-class QtFigureGlyphs;
-
 // A label as the program shows it: plain text (never read as markup, so a volume label such as
 // "<b>" stays as it is), from the top left corner, on its parent's background. The text is
 // shaped once after it is set and that one layout serves both the width the label reports and
@@ -44,22 +42,15 @@ class QtLabelWidget : public QWidget {
   // Shapes the text when it or the font changed since the last time: on demand, so that a text
   // set and replaced before anyone looks at it is never shaped.
   void layOut();
-  // Where only figures changed, and the font sets them all alike, their new glyphs take the old
-  // ones' places: no shaping, and only their ink is painted again. False when it cannot be so.
-  bool swapFigures(const QString& before);
+  // Where each glyph's ink reaches, and from it the width the text takes.
   void measureInk();
-  void measureInk(Run& run, std::size_t glyph);
-  void measureTextWidth();
   bool decorated() const;
 
   QString text_;
-  // The layout of the last text shaped; a text whose figures were swapped since has its glyphs
-  // in the same places, so its cursor positions still hold.
+  // The layout of the last text shaped.
   QTextLayout layout_;
   std::vector<Run> runs_;
   bool laidOut_ = false;
-  const QtFigureGlyphs* figures_ = nullptr;  // of the font, once asked
-  bool figuresKnown_ = false;
   qreal advance_ = 0;
   int textWidth_ = 0;
   int lineHeight_ = 0;

@@ -97,22 +97,32 @@ void QtNotificationArea::make(const Key& key) {
 }
 
 void QtNotificationArea::apply(Shown& shown, const NotifyIconData& data) {
-  // As the shell does, each part changes only when its flag says it holds.
+  // As the shell does, each part changes only when its flag says it holds. A pass writes the
+  // icon again at every drive: a picture or a tip that is already shown leaves Qt's icon alone,
+  // which would paint it in the tray host again or send it over the session bus again. Handles
+  // are never reused, so the same handle is the same picture.
+  NotifyIconData& held = shown.data;
   if (data.uFlags & NotifyIconData::flagMessage) {
-    shown.data.uFlags |= NotifyIconData::flagMessage;
-    shown.data.uCallbackMessage = data.uCallbackMessage;
+    held.uFlags |= NotifyIconData::flagMessage;
+    held.uCallbackMessage = data.uCallbackMessage;
   }
-  if (data.uFlags & NotifyIconData::flagIcon) {
+  if ((data.uFlags & NotifyIconData::flagIcon) &&
+      ((held.uFlags & NotifyIconData::flagIcon) == 0 || data.hIcon != held.hIcon)) {
+    held.uFlags |= NotifyIconData::flagIcon;
+    held.hIcon = data.hIcon;
     const QIcon icon = data.hIcon != 0 ? iconOf_(data.hIcon) : QIcon();
     shown.picture = icon.isNull() ? empty_ : icon;
     if (shown.tray != nullptr) shown.tray->setIcon(shown.picture);
   }
-  if (data.uFlags & NotifyIconData::flagTip) {
+  if ((data.uFlags & NotifyIconData::flagTip) &&
+      ((held.uFlags & NotifyIconData::flagTip) == 0 || data.szTip != held.szTip)) {
+    held.uFlags |= NotifyIconData::flagTip;
+    held.szTip = data.szTip;
     shown.tip = toQString(fromWindows1252(data.tip()));
     if (shown.tray != nullptr) shown.tray->setToolTip(shown.tip);
   }
-  shown.data.hWnd = data.hWnd;
-  shown.data.uID = data.uID;
+  held.hWnd = data.hWnd;
+  held.uID = data.uID;
 }
 
 void QtNotificationArea::activated(const Key& key, QSystemTrayIcon::ActivationReason reason) {

@@ -6,8 +6,10 @@ sum of their voluntary context switches: each is a sleep, so a wake-up follows),
 context switches (voluntary and preempted), and the CPU time of the process (user + system).
 
 Usage: measure_idle.py --program build/dev/app/zalvek --minimal build/dev/tests/e2e/zalvek_minimal_window
-       [--seconds 60] [--tray] [--no-conky] [--busy-root]
-Prints one line per program and a breakdown of wake-ups by thread. With --tray, the program is
+       [--seconds 60] [--tray] [--no-conky] [--busy-root] [--other NAME=PATH ...] [--rounds N]
+Prints one line per program and a breakdown of wake-ups by thread. Other builds of the program
+(--other) are measured in the same run, after it; with --rounds, every program is measured that
+many times, in turns (each round starts with the next program), and each round is printed. With --tray, the program is
 measured twice more: its icon docked in an XEmbed tray host (trayer), and its icon registered
 with a StatusNotifierWatcher (the end-to-end tests' own); without it, no notification area runs
 and the icon shows nowhere. With --busy-root, a file on / changes size every second while the
@@ -74,11 +76,11 @@ def conky_config(workdir, xft):
 
 
 class RootWriter:
-    """Rewrites a file under /var/tmp with another size every second until stopped."""
+    """Rewrites a file under `folder` (on /) with another size every second until stopped."""
 
-    def __init__(self):
+    def __init__(self, folder="/var/tmp"):
         self._stop = threading.Event()
-        fd, self._path = tempfile.mkstemp(prefix="zalvek-busy-root-", dir="/var/tmp")
+        fd, self._path = tempfile.mkstemp(prefix="zalvek-busy-root-", dir=folder)
         os.close(fd)
         self._thread = threading.Thread(target=self._run, daemon=True)
         self._thread.start()
@@ -133,6 +135,31 @@ def measure(desktop, program, name, seconds, tray_host=None):
             cpu, woken_by)
 
 
+def report(results, others):
+    for name, (rss, bursts, switched, threads, woken, cpu, woken_by) in results.items():
+        detail = ", ".join(f"{t} {n:.0f}" for t, n in sorted(threads.items()) if n >= 0.5)
+        by = ", ".join(f"{t} {n:.1f}" for t, n in sorted(woken_by.items()) if n >= 0.05)
+        print(f"{name:20s} resident {rss / 1024:6.1f} MiB   wakes up {bursts:4.1f} times/min"
+              f"   wake-ups of all threads {woken:5.1f}/min ({by or 'none'})"
+              f"   CPU {cpu * 1000:6.2f} ms/min"
+              f"   context switches {switched:5.0f}/min ({detail or 'none'})", flush=True)
+    for name in ("conky", "conky, Xft"):
+        if name in results:
+            ours, theirs = results["zalvek"][5], results[name][5]
+            print(f"zalvek's CPU per minute {ours * 1000:.1f} ms against {name}'s "
+                  f"{theirs * 1000:.1f} ms")
+    extra = results["zalvek"][0] - results["minimal Qt window"][0]
+    print(f"zalvek uses {extra / 1024:.1f} MiB more than the minimal Qt window")
+    for name in results:
+        if name.startswith("zalvek, "):
+            extra = results[name][0] - results["zalvek"][0]
+            print(f"{name} uses {extra / 1024:.1f} MiB more than zalvek with no tray")
+        elif name != "zalvek" and name in others:
+            ratio = results[name][5] / results["zalvek"][5] if results["zalvek"][5] else 0
+            print(f"{name}'s CPU per minute {results[name][5] * 1000:.1f} ms, "
+                  f"{ratio:.2f}x zalvek's")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
@@ -143,6 +170,10 @@ def main():
     parser.add_argument("--no-conky", action="store_true", help="leave conky out")
     parser.add_argument("--busy-root", action="store_true",
                         help="change the free space of / every second while measuring")
+    parser.add_argument("--other", action="append", default=[], metavar="NAME=PATH",
+                        help="another build of the program, measured in the same run")
+    parser.add_argument("--rounds", type=int, default=1,
+                        help="measure every program this many times, in turns")
     args = parser.parse_args()
     writer = RootWriter() if args.busy_root else None
 
@@ -150,10 +181,14 @@ def main():
     desktop = Desktop(workdir, accessibility=False)
     try:
         desktop.start()
-        results = {}
         program = [os.path.abspath(args.program)]
+        others = set()
         runs = [("minimal Qt window", [os.path.abspath(args.minimal)], None),
                 ("zalvek", program, None)]
+        for other in args.other:
+            name, _, path = other.partition("=")
+            others.add(name)
+            runs.append((name, [os.path.abspath(path)], None))
         conky = shutil.which("conky")
         if conky and not args.no_conky:
             runs.append(("conky", [conky, "-c", conky_config(workdir, False)], None))
@@ -161,27 +196,16 @@ def main():
         if args.tray:
             runs += [("zalvek, XEmbed tray", program, "trayer"),
                      ("zalvek, SNI watcher", program, "sni")]
-        for name, command, tray_host in runs:
-            results[name] = measure(desktop, command, name.replace(" ", "-").replace(",", ""),
-                                    args.seconds, tray_host)
-        for name, (rss, bursts, switched, threads, woken, cpu, woken_by) in results.items():
-            detail = ", ".join(f"{t} {n:.0f}" for t, n in sorted(threads.items()) if n >= 0.5)
-            by = ", ".join(f"{t} {n:.1f}" for t, n in sorted(woken_by.items()) if n >= 0.05)
-            print(f"{name:20s} resident {rss / 1024:6.1f} MiB   wakes up {bursts:4.1f} times/min"
-                  f"   wake-ups of all threads {woken:5.1f}/min ({by or 'none'})"
-                  f"   CPU {cpu * 1000:6.2f} ms/min"
-                  f"   context switches {switched:5.0f}/min ({detail or 'none'})")
-        for name in ("conky", "conky, Xft"):
-            if name in results:
-                ours, theirs = results["zalvek"][5], results[name][5]
-                print(f"zalvek's CPU per minute {ours * 1000:.1f} ms against {name}'s "
-                      f"{theirs * 1000:.1f} ms")
-        extra = results["zalvek"][0] - results["minimal Qt window"][0]
-        print(f"zalvek uses {extra / 1024:.1f} MiB more than the minimal Qt window")
-        for name in results:
-            if name.startswith("zalvek, "):
-                extra = results[name][0] - results["zalvek"][0]
-                print(f"{name} uses {extra / 1024:.1f} MiB more than zalvek with no tray")
+        for round_ in range(args.rounds):
+            results = {}
+            turn = runs[round_ % len(runs):] + runs[:round_ % len(runs)]
+            for name, command, tray_host in turn:
+                results[name] = measure(desktop, command, name.replace(" ", "-").replace(",", ""),
+                                        args.seconds, tray_host)
+            if args.rounds > 1:
+                print(f"--- round {round_ + 1} of {args.rounds}, in the order "
+                      f"{', '.join(name for name, _, _ in turn)}")
+            report(results, others)
     finally:
         if writer is not None:
             writer.stop()

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "platform/qt/QtControlPeer.h"
-#include "platform/qt/QtFigureGlyphs.h"
 #include "platform/qt/QtLabelWidget.h"
 #include "tests/qt/QtFixture.h"
 #include "toolkit/CheckBox.h"
@@ -248,64 +247,6 @@ TEST_F(QtPeers, ALabelWhoseFiguresChangePaintsOnlyThemAgain) {
   ASSERT_EQ(painted.rects.size(), 1u);
   EXPECT_EQ(painted.rects[0], ours->rect());
   EXPECT_TRUE(shows(longer));
-}
-
-// Where only figures change, the label puts the new figures' glyphs in place of the old ones
-// without shaping the text again: it must show and measure exactly what a label given the new
-// text from the start shows and measures, whatever the figures and the font.
-TEST_F(QtPeers, FiguresChangedInPlaceShowAndMeasureAsAFreshLabelWould) {
-  struct Case {
-    const char* name;
-    bool bold;
-    bool italic;
-    std::vector<const char*> texts;  // set one after the other
-  };
-  const Case cases[] = {
-      {"a comment's free space",
-       false,
-       false,
-       {"4,836Go (5200000000octets) sur 9,1Go (Local -DATA)",
-        "4,836Go (5200004096octets) sur 9,1Go (Local -DATA)",
-        "9,999Go (9999999999octets) sur 9,1Go (Local -DATA)",
-        "0,000Go (0000000000octets) sur 0,0Go (Local -DATA)"}},
-      {"a rate", true, false, {"26%libre", "27%libre", "99%libre"}},
-      // The last figure's ink reaches past the advance, by more or less for each figure.
-      {"an italic's last figure", true, true, {"ZALVEK 10", "ZALVEK 17", "ZALVEK 11"}},
-      // A combining accent sits on the figure before it: no figure of its own can be swapped.
-      {"an accent on a figure", false, false, {"1\u0301 2", "7\u0301 2", "7\u0301 9"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    QFont font(QStringLiteral("Carlito"));
-    font.setPixelSize(13);
-    font.setBold(c.bold);
-    font.setItalic(c.italic);
-    QtLabelWidget ours;
-    ours.setFont(font);
-    for (const char* text : c.texts) {
-      SCOPED_TRACE(text);
-      ours.setText(QString::fromUtf8(text));
-      QtLabelWidget fresh;
-      fresh.setFont(font);
-      fresh.setText(QString::fromUtf8(text));
-      EXPECT_EQ(ours.textWidth(), fresh.textWidth());
-      EXPECT_EQ(rendered(ours, {320, 40}, Qt::white), rendered(fresh, {320, 40}, Qt::white));
-    }
-  }
-}
-
-TEST_F(QtPeers, TheProgramsFontSetsItsFiguresAlike) {
-  for (const bool bold : {false, true}) {
-    QFont font(QStringLiteral("Carlito"));
-    font.setPixelSize(13);
-    font.setBold(bold);
-    const QtFigureGlyphs* figures = QtFigureGlyphs::of(font);
-    ASSERT_NE(figures, nullptr) << "bold " << bold;
-    EXPECT_EQ(QtFigureGlyphs::of(font), figures);  // found once
-    EXPECT_NE(figures->glyph(QLatin1Char('0')), figures->glyph(QLatin1Char('8')));
-    for (const char c : std::string(",. %(")) EXPECT_TRUE(figures->besideAnyAlike(QLatin1Char(c)));
-    EXPECT_FALSE(figures->besideAnyAlike(QChar(0x0301)));  // a combining acute accent
-  }
 }
 
 TEST_F(QtPeers, ScreenReadersGetTheNameAndTheShownText) {
