@@ -6,8 +6,7 @@
 #include <QGlyphRun>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QRawFont>
-#include <QTextOption>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -40,18 +39,18 @@ void QtLabelWidget::setText(const QString& text) {
   while (before[first] == text[first]) ++first;
   qsizetype end = text.size();
   while (before[end - 1] == text[end - 1]) --end;
-  const QTextLine old = layout_.lineAt(0);
+  const QTextLine old = shaped_.layout().lineAt(0);
   const qreal oldStart = old.cursorToX(static_cast<int>(first));
   const qreal oldEnd = old.cursorToX(static_cast<int>(end));
   const qreal oldWidth = old.naturalTextWidth();
   layOut();
-  const QTextLine now = layout_.lineAt(0);
+  const QTextLine now = shaped_.layout().lineAt(0);
   // When the rest of the text moves, it is painted again up to the end of the longer line.
   const qreal right = now.naturalTextWidth() == oldWidth
                           ? std::max(oldEnd, now.cursorToX(static_cast<int>(end)))
-                          : std::max({oldWidth, now.naturalTextWidth(), qreal(textWidth_)});
+                          : std::max({oldWidth, now.naturalTextWidth(), qreal(shaped_.width())});
   const qreal left = std::min(oldStart, now.cursorToX(static_cast<int>(first)));
-  const int margin = lineHeight_ / 2;
+  const int margin = shaped_.lineHeight() / 2;
   const int x = static_cast<int>(std::floor(left)) - margin;
   update(QRect(x, 0, static_cast<int>(std::ceil(right)) + margin - x, height()));
 }
@@ -67,79 +66,18 @@ void QtLabelWidget::changeEvent(QEvent* event) {
 
 int QtLabelWidget::textWidth() {
   layOut();
-  return textWidth_;
+  return shaped_.width();
 }
 
 int QtLabelWidget::lineHeight() {
   layOut();
-  return lineHeight_;
+  return shaped_.lineHeight();
 }
 
 void QtLabelWidget::layOut() {
   if (laidOut_) return;
   laidOut_ = true;
-  // Lines break where the text has line feeds and nowhere else, spaced as QPainter spaces the
-  // lines of a text it is given to draw in a rectangle.
-  QString shown = text_;
-  shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
-  layout_.clearLayout();
-  layout_.setText(shown);
-  layout_.setFont(font());
-  QTextOption option(Qt::AlignLeft);
-  option.setWrapMode(QTextOption::ManualWrap);
-  option.setTextDirection(layoutDirection());
-  layout_.setTextOption(option);
-  layout_.setCacheEnabled(true);
-
-  constexpr qreal unbounded = 1e6;  // no wrapping: as wide as any text
-  const QFontMetrics metrics = fontMetrics();
-  const qreal leading = metrics.leading();
-  lineHeight_ = metrics.height();
-  qreal y = -leading;
-  advance_ = 0;
-  layout_.beginLayout();
-  for (QTextLine line = layout_.createLine(); line.isValid(); line = layout_.createLine()) {
-    line.setLineWidth(unbounded);
-    y = std::ceil(y + leading);
-    line.setPosition(QPointF(0, y));
-    y += line.height();
-    advance_ = std::max(advance_, line.naturalTextWidth());
-  }
-  layout_.endLayout();
-
-  runs_.clear();
-  for (const QGlyphRun& glyphs : layout_.glyphRuns()) runs_.push_back(Run{glyphs, {}, {}});
-  measureInk();
-}
-
-// The glyphs' ink from the same shaping: no second pass over the text.
-void QtLabelWidget::measureInk() {
-  for (Run& run : runs_) {
-    const auto count = static_cast<std::size_t>(run.glyphs.glyphIndexes().size());
-    run.inkLeft.assign(count, 0);
-    run.inkRight.assign(count, 0);
-    for (std::size_t i = 0; i < count; ++i) measureInk(run, i);
-  }
-  measureTextWidth();
-}
-
-void QtLabelWidget::measureInk(Run& run, std::size_t glyph) {
-  const qsizetype i = static_cast<qsizetype>(glyph);
-  const QList<QPointF> positions = run.glyphs.positions();
-  const QRectF box = run.glyphs.rawFont().boundingRect(run.glyphs.glyphIndexes()[i]);
-  const bool blank = box.isEmpty() || i >= positions.size();  // a space: nothing to paint
-  run.inkLeft[glyph] = blank ? 0 : positions[i].x() + box.left();
-  run.inkRight[glyph] = blank ? 0 : positions[i].x() + box.right();
-}
-
-void QtLabelWidget::measureTextWidth() {
-  qreal ink = 0;
-  for (const Run& run : runs_) {
-    for (const qreal right : run.inkRight) ink = std::max(ink, right);
-  }
-  textWidth_ = text_.isEmpty() ? 0
-                               : std::max(static_cast<int>(std::lround(advance_)),
-                                          static_cast<int>(std::ceil(ink)));
+  shaped_.shape(text_, font(), layoutDirection());
 }
 
 bool QtLabelWidget::decorated() const {
@@ -148,8 +86,8 @@ bool QtLabelWidget::decorated() const {
 }
 
 bool QtLabelWidget::swapFigures(const QString& before) {
-  if (runs_.size() != 1 || before.size() != text_.size() || decorated()) return false;
-  Run& run = runs_.front();
+  if (shaped_.runs().size() != 1 || before.size() != text_.size() || decorated()) return false;
+  QtShapedText::Run& run = shaped_.runs().front();
   QList<quint32> glyphs = run.glyphs.glyphIndexes();
   if (glyphs.size() != text_.size()) return false;  // not one glyph per character
   if (!figuresKnown_) {
@@ -185,10 +123,10 @@ bool QtLabelWidget::swapFigures(const QString& before) {
   for (qsizetype i : changed) inkOf(i, left, right);
   run.glyphs.setGlyphIndexes(glyphs);
   for (qsizetype i : changed) {
-    measureInk(run, static_cast<std::size_t>(i));
+    shaped_.measureInk(run, static_cast<std::size_t>(i));
     inkOf(i, left, right);
   }
-  measureTextWidth();
+  shaped_.measureWidth();
   if (right > left) {
     // A pixel more on each side for the edges' anti-aliasing.
     const int x = static_cast<int>(std::floor(left)) - 1;
@@ -203,14 +141,14 @@ void QtLabelWidget::paintEvent(QPaintEvent* event) {
   painter.setPen(isEnabled() ? palette().color(QPalette::WindowText)
                              : palette().color(QPalette::Disabled, QPalette::WindowText));
   if (decorated()) {
-    layout_.draw(&painter, QPointF(0, 0));  // lines under, over or through the text: Qt's own
+    shaped_.layout().draw(&painter, QPointF(0, 0));  // lines under, over or through the text
     return;
   }
   // Only the glyphs whose ink reaches into the area: the few figures of a changed comment, not
   // all its glyphs blended and clipped away.
   const qreal from = event->rect().left();
   const qreal to = event->rect().right() + 1;
-  for (const Run& run : runs_) {
+  for (const QtShapedText::Run& run : shaped_.runs()) {
     const QList<quint32> glyphs = run.glyphs.glyphIndexes();
     const QList<QPointF> positions = run.glyphs.positions();
     QList<quint32> someGlyphs;

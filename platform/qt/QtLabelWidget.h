@@ -1,11 +1,9 @@
 #pragma once
 
-#include <QGlyphRun>
-#include <QList>
 #include <QString>
-#include <QTextLayout>
 #include <QWidget>
-#include <vector>
+
+#include "platform/qt/QtShapedText.h"
 
 namespace zalvek {
 
@@ -23,8 +21,7 @@ class QtLabelWidget : public QWidget {
   const QString& text() const { return text_; }
   void setText(const QString& text);
 
-  // The width the text takes on the screen: its advance, or further where a glyph's ink reaches
-  // past it (an italic's overhang); 0 for no text.
+  // The width the text takes on the screen (QtShapedText::width).
   int textWidth();
   // The height of a line of the label's font.
   int lineHeight();
@@ -34,35 +31,21 @@ class QtLabelWidget : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
-  // The glyphs of one font in the line, with how far each one's ink reaches left and right.
-  struct Run {
-    QGlyphRun glyphs;
-    std::vector<qreal> inkLeft;
-    std::vector<qreal> inkRight;
-  };
-
   // Shapes the text when it or the font changed since the last time: on demand, so that a text
   // set and replaced before anyone looks at it is never shaped.
   void layOut();
   // Where only figures changed, and the font sets them all alike, their new glyphs take the old
   // ones' places: no shaping, and only their ink is painted again. False when it cannot be so.
   bool swapFigures(const QString& before);
-  void measureInk();
-  void measureInk(Run& run, std::size_t glyph);
-  void measureTextWidth();
   bool decorated() const;
 
   QString text_;
-  // The layout of the last text shaped; a text whose figures were swapped since has its glyphs
-  // in the same places, so its cursor positions still hold.
-  QTextLayout layout_;
-  std::vector<Run> runs_;
+  // The last text shaped; a text whose figures were swapped since has its glyphs in the same
+  // places, so its layout's cursor positions still hold.
+  QtShapedText shaped_;
   bool laidOut_ = false;
   const QtFigureGlyphs* figures_ = nullptr;  // of the font, once asked
   bool figuresKnown_ = false;
-  qreal advance_ = 0;
-  int textWidth_ = 0;
-  int lineHeight_ = 0;
 };
 
 }  // namespace zalvek
