@@ -17,8 +17,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xpm_picture  # noqa: E402
 from commands_test import mapped, tray_menu_choice  # noqa: E402
 from e2e_session import Mounts, bursts, run_cases, wait_for  # noqa: E402
-from expected_rows import (FIXED, RAMDISK, byte_counts, df_row, expected_row,  # noqa: E402
-                           free_rate)
+from expected_rows import (FIXED, RAMDISK, byte_counts, check_columns, df_row,  # noqa: E402
+                           expected_row, free_rate)
 from tray_test import docked_icon, double_click_lays_out, start_trayer  # noqa: E402
 
 PASS_WAIT = 60  # seconds; a pass comes every 5 s, but a loaded CI machine may lag far behind
@@ -412,18 +412,6 @@ def columns(desktop):
     rates = [by_name[f"{letter}: espace libre"]["extents"] for letter in letters]
     return {"header": (header[0], header[2]), "bars": [(b[0], b[2]) for b in bars],
             "rates": [r[0] for r in rates]}
-
-
-def check_columns(shown, first, when):
-    """Every bar under the header and as wide as it, every rate 10 pixels right of its bar, and
-    the rates where the first layout put them."""
-    assert all(bar == shown["header"] for bar in shown["bars"]), (
-        f"{when}: bars (left, width) {sorted(set(shown['bars']))} under the header "
-        f"{shown['header']}")
-    assert all(rate == x + w + 10 for rate, (x, w) in zip(shown["rates"], shown["bars"])), (
-        f"{when}: rates at {shown['rates']}, bars {shown['bars']}")
-    assert shown["rates"] == first["rates"], (
-        f"{when}: rates at {shown['rates'][0]}, at {first['rates'][0]} after the first layout")
 
 
 def case_layout(desktop, mounts, program, out, token, dpi):
