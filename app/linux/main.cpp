@@ -39,8 +39,8 @@ int main(int argc, char** argv) {
   // for the server to have read it: two round trips, and wake-ups of two threads, per pass. The
   // window is small; sent in the request, the picture costs less and nothing waits.
   if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
-  // The window's labels are measured before it first shows (its layout reads their widths), in
-  // fonts whose database a thread of the backend reads while the program is made; fontconfig's
+  // The window's labels are measured before it first shows (its layout reads their widths), on
+  // a thread of the backend that reads the font database while the program is made; fontconfig's
   // configuration, which that reading needs first, is read from now on, while Qt starts.
   const zalvek::QtFontConfigAhead fontConfig;
   QApplication qtApp(argc, argv);

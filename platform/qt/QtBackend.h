@@ -22,7 +22,8 @@ class QtNotificationArea;
 // knows only the contract. A QApplication must exist before the backend is made.
 class QtBackend : public Backend {
  public:
-  // `beforeFonts` runs first on the thread that reads the font database (QtTextMeasures).
+  // `beforeFonts` runs first on the thread that reads the font database and measures the labels'
+  // texts (QtTextMeasures).
   QtBackend(DriveQueries& drives, std::function<std::string()> decimalSymbol,
             std::function<void()> beforeFonts = {});
   ~QtBackend() override;
@@ -89,12 +90,15 @@ class QtBackend : public Backend {
   // The frame the window manager put around a window, for the next window made.
   void frameSeen(FrameExtents frame) { frame_ = frame; }
 
+  // Where the labels' texts are measured; a new window asks for its labels' ahead.
+  QtTextMeasures& textMeasures() { return measures_; }
+
  private:
   // The main window's widget while it is shown: the owner of boxes and menus.
   QWidget* visibleMainWindow() const;
 
   // The peers refer to these two, so they go last. The measures are made first: their thread
-  // reads the font database while the rest of the program and its window are made.
+  // reads the font database while the rest of the program is made.
   QtTextMeasures measures_;
   // The controls' changes of one event, shown together.
   QtUpdateBatch updates_;

@@ -45,8 +45,9 @@ void QtLabelPeer::applyBounds() {
 
 void QtLabelPeer::applyFont() {
   QtControlPeer::applyFont();
-  // Measured now, whoever reads the width next (a window's layout before the window first
-  // shows). The widget itself shapes its text when it is first painted.
+  // Measured now, whoever reads the width next (a window's layout, before the window first
+  // shows), on the measuring thread, which has a new window's texts measured ahead. The widget
+  // itself shapes its text when it is first painted.
   const QtTextMeasures::Size size =
       measures_.measure(text_->font(), text_->text(), text_->layoutDirection());
   measured(size.width, size.lineHeight);
