@@ -10,6 +10,7 @@
 #include "platform/linux/LinuxDrives.h"
 #include "platform/qt/QtBackend.h"
 #include "platform/qt/QtCommandLine.h"
+#include "platform/qt/QtFontConfigAhead.h"
 #include "platform/qt/QtSettingsStore.h"
 #include "platform/qt/QtSingleInstance.h"
 #include "toolkit/Application.h"
@@ -39,6 +40,10 @@ int main(int argc, char** argv) {
   // for the server to have read it: two round trips, and wake-ups of two threads, per pass. The
   // window is small; sent in the request, the picture costs less and nothing waits.
   if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+  // The window's labels are measured before it first shows (its layout reads their widths), on
+  // a thread of the backend that reads the font database while the program is made; fontconfig's
+  // configuration, which that reading needs first, is read from now on, while Qt starts.
+  const zalvek::QtFontConfigAhead fontConfig;
   QApplication qtApp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("zalvek"));
   // The same as the window's caption, so that Qt does not add it to the caption again.
@@ -51,7 +56,8 @@ int main(int argc, char** argv) {
   if (!instance.claim()) return 0;
 
   zalvek::LinuxDrives drives;
-  zalvek::QtBackend backend(drives, &zalvek::userDecimalSymbol);
+  zalvek::QtBackend backend(drives, &zalvek::userDecimalSymbol,
+                            [&fontConfig] { fontConfig.wait(); });
   // Every clean end (Quitter, a close request, a signal, the end of the session) goes through
   // the backend's end of the process, which takes the socket's file away.
   backend.setAtExit([&instance] { instance.removeSocketFile(); });

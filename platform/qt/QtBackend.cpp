@@ -28,8 +28,10 @@
 
 namespace zalvek {
 
-QtBackend::QtBackend(DriveQueries& drives, std::function<std::string()> decimalSymbol)
-    : drives_(drives),
+QtBackend::QtBackend(DriveQueries& drives, std::function<std::string()> decimalSymbol,
+                     std::function<void()> beforeFonts)
+    : measures_(std::move(beforeFonts)),
+      drives_(drives),
       decimalSymbol_(std::move(decimalSymbol)),
       messageWindows_(std::make_unique<QtMessageWindows>(
           [this](const std::function<void()>& deliver) { dispatchThrough(app_, deliver); })) {
@@ -50,7 +52,7 @@ std::unique_ptr<ControlPeer> QtBackend::createPeer(Form& form) {
 }
 
 std::unique_ptr<ControlPeer> QtBackend::createPeer(Label& label) {
-  return std::make_unique<QtLabelPeer>(label, updates_);
+  return std::make_unique<QtLabelPeer>(label, updates_, measures_);
 }
 
 std::unique_ptr<ControlPeer> QtBackend::createPeer(ProgressBar& bar) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/qt/QtSessionEnd.h"
+#include "platform/qt/QtTextMeasures.h"
 #include "platform/qt/QtTimers.h"
 #include "platform/qt/QtUpdateBatch.h"
 #include "toolkit/Backend.h"
@@ -21,7 +22,10 @@ class QtNotificationArea;
 // knows only the contract. A QApplication must exist before the backend is made.
 class QtBackend : public Backend {
  public:
-  QtBackend(DriveQueries& drives, std::function<std::string()> decimalSymbol);
+  // `beforeFonts` runs first on the thread that reads the font database and measures the labels'
+  // texts (QtTextMeasures).
+  QtBackend(DriveQueries& drives, std::function<std::string()> decimalSymbol,
+            std::function<void()> beforeFonts = {});
   ~QtBackend() override;
   QtBackend(const QtBackend&) = delete;
   QtBackend& operator=(const QtBackend&) = delete;
@@ -88,11 +92,17 @@ class QtBackend : public Backend {
   // The frame the window manager put around a window, for the next window made.
   void frameSeen(FrameExtents frame) { frame_ = frame; }
 
+  // Where the labels' texts are measured; a new window asks for its labels' ahead.
+  QtTextMeasures& textMeasures() { return measures_; }
+
  private:
   // The main window's widget while it is shown: the owner of boxes and menus.
   QWidget* visibleMainWindow() const;
 
-  // The controls' changes of one event, shown together; the peers refer to it, so it goes last.
+  // The peers refer to these two, so they go last. The measures are made first: their thread
+  // reads the font database while the rest of the program is made.
+  QtTextMeasures measures_;
+  // The controls' changes of one event, shown together.
   QtUpdateBatch updates_;
   DriveQueries& drives_;
   std::function<std::string()> decimalSymbol_;

@@ -19,8 +19,9 @@ class QtCheckBoxPeer : public QtControlPeer {
 
  private:
   void applyState();
-  // Measures the caption with the other changes of this event (the label's reason: nothing
-  // reads the font database before a new window shows).
+  // Measures the caption with the other changes of this event: a new window's check box is
+  // measured once the window is on its way to the screen, before its first paint; nothing lays
+  // out from its width before (the tool bar places the controls after it when it is measured).
   void measureLater();
   void measure();
 

@@ -27,7 +27,11 @@ void QtControlPeer::attach(QWidget* widget) {
   if (parent != nullptr) {
     parent->childGeometryChanged();  // a new child, wherever it is
     applyVisible();
-    orderFocusAmongSiblings();
+    // Qt puts a new widget into its window's focus chain where it may split the order set
+    // before, so each new sibling orders the chain again; but only among siblings of which one
+    // takes the focus: the window's hundred labels and bars have nothing to order.
+    if (widget->focusPolicy() != Qt::NoFocus) parent->focusableChildren_ = true;
+    if (parent->focusableChildren_) orderFocusAmongSiblings();
   }
 }
 

@@ -62,6 +62,7 @@ class QtControlPeer : public ControlPeer {
 
  private:
   QPointer<QWidget> widget_;
+  bool focusableChildren_ = false;  // a child's widget takes the focus
 };
 
 }  // namespace zalvek

@@ -1,5 +1,6 @@
 #include "platform/qt/QtFonts.h"
 
+#include <QFontDatabase>
 #include <QStringList>
 #include <algorithm>
 
@@ -16,21 +17,28 @@ namespace {
 // 2 TB disk's comment fits the comment column with a short label (about six characters at 96
 // pixels per inch, ten at 120); Liberation Sans (Arial's metrics) comes within 4% but leaves less
 // room; DejaVu Sans, the usual desktop font, is 17-19% wider.
-QStringList standInsFor(const QString& family) {
-  if (family != QStringLiteral("MS Sans Serif")) return {};
-  return {QStringLiteral("Carlito"), QStringLiteral("Liberation Sans")};
+QString familyFor(const QString& family) {
+  if (family != QStringLiteral("MS Sans Serif")) return family;
+  // The first of the family and its stand-ins that is installed, found once in the font
+  // database. One family, not the list for Qt to choose from: given a list, Qt asks fontconfig
+  // for the fallbacks of the family it takes (a sort of every font, milliseconds for each style)
+  // whenever it loads a font of the list. With none installed, Qt takes the desktop's sans serif
+  // for the missing family.
+  static const QString installed = [&family] {
+    const QStringList families = QFontDatabase::families();
+    for (const QString& f :
+         {family, QStringLiteral("Carlito"), QStringLiteral("Liberation Sans")}) {
+      if (families.contains(f, Qt::CaseInsensitive)) return f;
+    }
+    return family;
+  }();
+  return installed;
 }
 
 }  // namespace
 
 QFont toQFont(const Font& font) {
-  // The family and its stand-ins in order of preference; Qt takes the first one installed when
-  // the font is first used, and the desktop's sans serif when none is. Nothing asks the font
-  // database here: reading it is the dearest step of the start, and done this way it comes
-  // after the window is on the screen.
-  const QString family = toQString(font.name);
-  QFont q;
-  q.setFamilies(QStringList{family} + standInsFor(family));
+  QFont q(familyFor(toQString(font.name)));
   q.setStyleHint(QFont::SansSerif);
   q.setPixelSize(std::max(1, font.pixelHeight));
   q.setBold(font.bold);

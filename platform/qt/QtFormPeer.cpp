@@ -1,5 +1,6 @@
 #include "platform/qt/QtFormPeer.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -10,9 +11,12 @@
 #include <algorithm>
 
 #include "platform/qt/QtBackend.h"
+#include "platform/qt/QtFonts.h"
 #include "platform/qt/QtIcons.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/QtTextMeasures.h"
 #include "toolkit/Form.h"
+#include "toolkit/Label.h"
 
 namespace zalvek {
 
@@ -79,6 +83,7 @@ class QtFormPeer::Page : public QWidget {
 
 QtFormPeer::QtFormPeer(QtBackend& backend, Form& form)
     : QtControlPeer(form), backend_(backend), form_(form) {
+  measureLabelsAhead(form_);
   window_ = new Window(*this);
   scrollArea_ = new QScrollArea(window_);
   scrollArea_->setFrameShape(QFrame::NoFrame);
@@ -120,6 +125,18 @@ void QtFormPeer::changed(Property what) {
     default:
       QtControlPeer::changed(what);
       break;
+  }
+}
+
+void QtFormPeer::measureLabelsAhead(const Control& control) {
+  // The peers of the window's controls are made right after the window's own. Their widgets
+  // take the window's font, or their own, over the application's.
+  for (const Control* child : control.controls()) {
+    if (const auto* label = dynamic_cast<const Label*>(child)) {
+      backend_.textMeasures().expect(toQFont(label->font()).resolve(QApplication::font()),
+                                     toQString(label->text()));
+    }
+    measureLabelsAhead(*child);
   }
 }
 

@@ -7,6 +7,7 @@ class QScrollArea;
 
 namespace zalvek {
 
+class Control;
 class Form;
 class QtBackend;
 
@@ -29,6 +30,9 @@ class QtFormPeer : public QtControlPeer {
   class Window;
   class Page;
 
+  // Sends the texts of the labels inside the control to the measuring thread, which measures
+  // them while the window's widgets are made.
+  void measureLabelsAhead(const Control& control);
   void applyBounds() override;
   void applyVisible() override;
   void applyFlags();

@@ -6,17 +6,18 @@
 
 #include "platform/qt/QtLabelWidget.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/QtTextMeasures.h"
 #include "toolkit/Label.h"
 
 namespace zalvek {
 
-QtLabelPeer::QtLabelPeer(Label& label, QtUpdateBatch& updates)
-    : QtControlPeer(label), label_(label), updates_(updates) {
+QtLabelPeer::QtLabelPeer(Label& label, QtUpdateBatch& updates, QtTextMeasures& measures)
+    : QtControlPeer(label), label_(label), updates_(updates), measures_(measures) {
   text_ = new QtLabelWidget();
   shownText_ = label_.text();
   text_->setText(toQString(shownText_));
   applyColour();
-  attach(text_);  // asks for the text to be measured once this event is over
+  attach(text_);  // measures the text in the label's font
 }
 
 void QtLabelPeer::changed(Property what) {
@@ -35,10 +36,8 @@ void QtLabelPeer::changed(Property what) {
 
 void QtLabelPeer::applyBounds() {
   // A line of this desktop's font may be taller than the design's label; the text is not cut.
-  // Until the text has been measured in its font, the design's height stands.
-  const int lineHeight = measured_ ? text_->lineHeight() : 0;
   const QRect bounds(label_.left(), label_.top(), label_.width(),
-                     std::max(label_.height(), lineHeight));
+                     std::max(label_.height(), lineHeight_));
   // A new text of the same width moves nothing: the parent's layout is left alone.
   if (bounds == text_->geometry()) return;
   text_->setGeometry(bounds);
@@ -47,10 +46,12 @@ void QtLabelPeer::applyBounds() {
 
 void QtLabelPeer::applyFont() {
   QtControlPeer::applyFont();
-  // Measured with the other changes of this event rather than now: a new window's labels are
-  // measured once it is on the screen, before it is first painted, and the font database that
-  // the first measure reads is not read before the window shows.
-  showLater(updates_, measurePending_, [this] { measure(); });
+  // Measured now, whoever reads the width next (a window's layout, before the window first
+  // shows), on the measuring thread, which has a new window's texts measured ahead. The widget
+  // itself shapes its text when it is first painted.
+  const QtTextMeasures::Size size =
+      measures_.measure(text_->font(), text_->text(), text_->layoutDirection());
+  measured(size.width, size.lineHeight);
 }
 
 void QtLabelPeer::applyText() {
@@ -65,11 +66,15 @@ void QtLabelPeer::applyText() {
     QAccessibleTextUpdateEvent event(text_, 0, before, after);
     QAccessible::updateAccessibility(&event);
   }
-  measure();
+  // The new text is shaped here once, for its width and for its painting.
+  measured(text_->textWidth(), text_->lineHeight());
 }
 
 void QtLabelPeer::applyColour() {
   const Colour c = label_.textColour();
+  // A label that never had a colour of its own shows the palette's: nothing to set (a new
+  // window's letters, headers and tool bar words).
+  if (c == colours::windowText && !text_->testAttribute(Qt::WA_SetPalette)) return;
   const QColor colour = c == colours::windowText
                             ? QGuiApplication::palette().color(QPalette::WindowText)
                             : toQColor(c);
@@ -83,12 +88,9 @@ void QtLabelPeer::applyColour() {
   text_->setPalette(palette);
 }
 
-void QtLabelPeer::measure() {
-  measured_ = true;
-  if (label_.autoSize()) {
-    const int width = text_->textWidth();
-    if (width != label_.width()) label_.textWidthMeasured(width);
-  }
+void QtLabelPeer::measured(int width, int lineHeight) {
+  lineHeight_ = lineHeight;
+  if (label_.autoSize() && width != label_.width()) label_.textWidthMeasured(width);
   applyBounds();
 }
 

@@ -4,8 +4,7 @@
 #include <QGlyphRun>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QRawFont>
-#include <QTextOption>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -37,18 +36,18 @@ void QtLabelWidget::setText(const QString& text) {
   while (before[first] == text[first]) ++first;
   qsizetype end = text.size();
   while (before[end - 1] == text[end - 1]) --end;
-  const QTextLine old = layout_.lineAt(0);
+  const QTextLine old = shaped_.layout().lineAt(0);
   const qreal oldStart = old.cursorToX(static_cast<int>(first));
   const qreal oldEnd = old.cursorToX(static_cast<int>(end));
   const qreal oldWidth = old.naturalTextWidth();
   layOut();
-  const QTextLine now = layout_.lineAt(0);
+  const QTextLine now = shaped_.layout().lineAt(0);
   // When the rest of the text moves, it is painted again up to the end of the longer line.
   const qreal right = now.naturalTextWidth() == oldWidth
                           ? std::max(oldEnd, now.cursorToX(static_cast<int>(end)))
-                          : std::max({oldWidth, now.naturalTextWidth(), qreal(textWidth_)});
+                          : std::max({oldWidth, now.naturalTextWidth(), qreal(shaped_.width())});
   const qreal left = std::min(oldStart, now.cursorToX(static_cast<int>(first)));
-  const int margin = lineHeight_ / 2;
+  const int margin = shaped_.lineHeight() / 2;
   const int x = static_cast<int>(std::floor(left)) - margin;
   update(QRect(x, 0, static_cast<int>(std::ceil(right)) + margin - x, height()));
 }
@@ -63,72 +62,18 @@ void QtLabelWidget::changeEvent(QEvent* event) {
 
 int QtLabelWidget::textWidth() {
   layOut();
-  return textWidth_;
+  return shaped_.width();
 }
 
 int QtLabelWidget::lineHeight() {
   layOut();
-  return lineHeight_;
+  return shaped_.lineHeight();
 }
 
 void QtLabelWidget::layOut() {
   if (laidOut_) return;
   laidOut_ = true;
-  // Lines break where the text has line feeds and nowhere else, spaced as QPainter spaces the
-  // lines of a text it is given to draw in a rectangle.
-  QString shown = text_;
-  shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
-  layout_.clearLayout();
-  layout_.setText(shown);
-  layout_.setFont(font());
-  QTextOption option(Qt::AlignLeft);
-  option.setWrapMode(QTextOption::ManualWrap);
-  option.setTextDirection(layoutDirection());
-  layout_.setTextOption(option);
-  layout_.setCacheEnabled(true);
-
-  constexpr qreal unbounded = 1e6;  // no wrapping: as wide as any text
-  const QFontMetrics metrics = fontMetrics();
-  const qreal leading = metrics.leading();
-  lineHeight_ = metrics.height();
-  qreal y = -leading;
-  advance_ = 0;
-  layout_.beginLayout();
-  for (QTextLine line = layout_.createLine(); line.isValid(); line = layout_.createLine()) {
-    line.setLineWidth(unbounded);
-    y = std::ceil(y + leading);
-    line.setPosition(QPointF(0, y));
-    y += line.height();
-    advance_ = std::max(advance_, line.naturalTextWidth());
-  }
-  layout_.endLayout();
-
-  runs_.clear();
-  for (const QGlyphRun& glyphs : layout_.glyphRuns()) runs_.push_back(Run{glyphs, {}, {}});
-  measureInk();
-}
-
-// The glyphs' ink from the same shaping: no second pass over the text.
-void QtLabelWidget::measureInk() {
-  qreal ink = 0;
-  for (Run& run : runs_) {
-    const QList<quint32> glyphs = run.glyphs.glyphIndexes();
-    const QList<QPointF> positions = run.glyphs.positions();
-    const auto count = static_cast<std::size_t>(glyphs.size());
-    run.inkLeft.assign(count, 0);
-    run.inkRight.assign(count, 0);
-    for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
-      const QRectF box = run.glyphs.rawFont().boundingRect(glyphs[i]);
-      if (box.isEmpty()) continue;  // a space: nothing to paint
-      const auto at = static_cast<std::size_t>(i);
-      run.inkLeft[at] = positions[i].x() + box.left();
-      run.inkRight[at] = positions[i].x() + box.right();
-      ink = std::max(ink, run.inkRight[at]);
-    }
-  }
-  textWidth_ = text_.isEmpty() ? 0
-                               : std::max(static_cast<int>(std::lround(advance_)),
-                                          static_cast<int>(std::ceil(ink)));
+  shaped_.shape(text_, font(), layoutDirection());
 }
 
 bool QtLabelWidget::decorated() const {
@@ -142,14 +87,14 @@ void QtLabelWidget::paintEvent(QPaintEvent* event) {
   painter.setPen(isEnabled() ? palette().color(QPalette::WindowText)
                              : palette().color(QPalette::Disabled, QPalette::WindowText));
   if (decorated()) {
-    layout_.draw(&painter, QPointF(0, 0));  // lines under, over or through the text: Qt's own
+    shaped_.layout().draw(&painter, QPointF(0, 0));  // lines under, over or through the text
     return;
   }
   // Only the glyphs whose ink reaches into the area: the few figures of a changed comment, not
   // all its glyphs blended and clipped away.
   const qreal from = event->rect().left();
   const qreal to = event->rect().right() + 1;
-  for (const Run& run : runs_) {
+  for (const QtShapedText::Run& run : shaped_.runs()) {
     const QList<quint32> glyphs = run.glyphs.glyphIndexes();
     const QList<QPointF> positions = run.glyphs.positions();
     QList<quint32> someGlyphs;

@@ -63,12 +63,9 @@ void Win32LabelPeer::repaintBackground() {
 }
 
 void Win32LabelPeer::applyBounds() {
-  // The text is not cut: a line of the font may be taller than the design's label, and glyphs
-  // may reach past the measured advance (an italic's overhang; Wine draws hinted glyphs up to
-  // two pixels wider than it measures them). The window paints no background, so the extra
-  // room hides nothing; the label keeps the measured width.
+  // A line of the font may be taller than the design's label: the text is not cut.
   const RECT before = rectInParent();
-  SetWindowPos(hwnd_, nullptr, label_.left(), label_.top(), std::max(0, label_.width() + slack_),
+  SetWindowPos(hwnd_, nullptr, label_.left(), label_.top(), std::max(0, label_.width()),
                std::max(label_.height(), lineHeight_), SWP_NOZORDER | SWP_NOACTIVATE);
   RedrawWindow(GetParent(hwnd_), &before, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
   if (Win32ControlPeer* parent = of(label_.parent())) parent->childGeometryChanged();
@@ -83,14 +80,16 @@ void Win32LabelPeer::applyFont() {
   SelectObject(dc, old);
   ReleaseDC(hwnd_, dc);
   lineHeight_ = tm.tmHeight;
-  slack_ = tm.tmOverhang + std::max<LONG>(2, tm.tmAveCharWidth / 2);
+  overhang_ = tm.tmOverhang;
   measure();
 }
 
 void Win32LabelPeer::measure() {
   if (hwnd_ == nullptr) return;
   if (label_.autoSize()) {
-    // DrawText's own measure of one line, as the static control draws it.
+    // DrawText's own measure of one line, as the static control draws it, and the ink that
+    // reaches past it: the last glyph's overhang (a negative C width: an italic's, or a hinted
+    // glyph's under Wine), or the overhang of a style the system simulates.
     int width = 0;
     if (!shown_.empty()) {
       HDC dc = GetDC(hwnd_);
@@ -98,9 +97,11 @@ void Win32LabelPeer::measure() {
       RECT r{0, 0, 0, 0};
       DrawTextW(dc, shown_.c_str(), static_cast<int>(shown_.size()), &r,
                 DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+      ABC last{};  // a raster font has no C width: its simulated style's overhang stands
+      const bool outline = GetCharABCWidthsW(dc, shown_.back(), shown_.back(), &last) != 0;
       SelectObject(dc, old);
       ReleaseDC(hwnd_, dc);
-      width = r.right;
+      width = static_cast<int>(r.right) + std::max(overhang_, outline ? -last.abcC : 0);
     }
     if (width != label_.width()) label_.textWidthMeasured(width);
   }

@@ -10,7 +10,8 @@ class Label;
 
 // A label: a static text control drawn in its text colour on its parent's background (it paints
 // no background of its own). With auto-size on, the width follows the text as the label's font
-// measures it, and the label reports that width.
+// measures it, and the label reports that width; the window is as wide as the label, so that
+// what lines up with the label's width (the bars under their header) lines up with its text.
 class Win32LabelPeer : public Win32ControlPeer {
  public:
   Win32LabelPeer(Win32Backend& backend, Label& label);
@@ -29,7 +30,7 @@ class Win32LabelPeer : public Win32ControlPeer {
   Label& label_;
   std::wstring shown_;
   int lineHeight_ = 0;
-  int slack_ = 0;  // room the window gives beyond the measured text
+  int overhang_ = 0;  // of the font's simulated styles (a raster font made italic)
 };
 
 }  // namespace zalvek

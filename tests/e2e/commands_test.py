@@ -62,11 +62,13 @@ def open_menu(desktop, x, y):
     return menu["items"]
 
 
-def choose(desktop, x, y, caption):
-    """Right click at (x, y) and a click on the item with that caption."""
+def choose(desktop, x, y, caption, scale=1):
+    """Right click at (x, y) and a click on the item with that caption. The accessibility bus
+    gives places in Qt's pixels, `scale` screen pixels each (Qt's scale on a screen of more than
+    96 pixels per inch)."""
     items = open_menu(desktop, x, y)
     item = [o for o in items if o["name"] == caption][0]
-    desktop.click(*centre(item))
+    desktop.click(*(round(v * scale) for v in centre(item)))
 
 
 def mapped(desktop, window):
@@ -95,10 +97,10 @@ def start(desktop, program, tray=False):
     return wait_for("the window", lambda: main_window(desktop), timeout=PASS_WAIT)
 
 
-def tray_menu_choice(desktop, caption):
+def tray_menu_choice(desktop, caption, scale=1):
     """A right click on the tray icon and a click on the item with that caption."""
     x, y, w, h, _ = docked_icon(desktop)
-    choose(desktop, x + w // 2, y + h // 2, caption)
+    choose(desktop, x + w // 2, y + h // 2, caption, scale)
 
 
 def case_menu(desktop, mounts, program, out, token):

@@ -216,6 +216,13 @@ class Desktop:
             ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
              "org.a11y.Bus.GetAddress"], env=self.env, capture_output=True).returncode == 0)
 
+    def set_dpi(self, dpi):
+        """The screen's resolution as desktops give it to programs: Xft.dpi in the X server's
+        resources (what xrdb sets), read by a program when it starts."""
+        subprocess.run(["xprop", "-display", self.display, "-root", "-f", "RESOURCE_MANAGER",
+                        "8s", "-set", "RESOURCE_MANAGER", f"Xft.dpi:\t{dpi}\n"],
+                       env=self.env, check=True, timeout=30)
+
     def listen_bells(self, listener):
         """Starts the tests' bell listener on the display; returns its record."""
         path = os.path.join(self.workdir, "bells.txt")

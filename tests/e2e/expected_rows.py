@@ -92,3 +92,17 @@ def df_row(path):
                          capture_output=True, text=True).stdout.split("\n")[1].split()
     used, avail = int(out[0]), int(out[1])
     return avail, used + avail
+
+
+def check_columns(shown, first, when):
+    """The layout's columns as a window shows them: every bar under the header "taux
+    d'occupation" and as wide as it, every rate 10 pixels right of its bar, and the rates where
+    the first layout put them. `shown` and `first`: {"header": (left, width), "bars": [(left,
+    width), ...], "rates": [left, ...]}, rows A to Z."""
+    assert all(bar == shown["header"] for bar in shown["bars"]), (
+        f"{when}: bars (left, width) {sorted(set(shown['bars']))} under the header "
+        f"{shown['header']}")
+    assert all(rate == x + w + 10 for rate, (x, w) in zip(shown["rates"], shown["bars"])), (
+        f"{when}: rates at {shown['rates']}, bars {shown['bars']}")
+    assert shown["rates"] == first["rates"], (
+        f"{when}: rates at {shown['rates'][0]}, at {first['rates'][0]} after the first layout")

@@ -1,12 +1,15 @@
 """Measures the start of the program on a virtual display against the smallest Qt window: from
-the exec to the window mapped, the two programs taking turns so that a drift of the machine's
-speed touches both alike. The tests' map watch starts each program and hears of the map from
+the exec to the window mapped, the programs taking turns so that a drift of the machine's
+speed touches them alike. The tests' map watch starts each program and hears of the map from
 the X server; nothing polls the display while the program starts.
 
 Usage: measure_start.py --program build/dev/app/zalvek --minimal build/dev/tests/e2e/zalvek_minimal_window
        --watch build/dev/tests/e2e/zalvek_map_watch
        [--rounds 10] [--dead-share build/dev/tests/e2e/zalvek_network_share]
-Prints each program's median and the median of the round-by-round ratios. With --dead-share (root),
+       [--other NAME=PATH ...]
+Prints each program's median and the median of the round-by-round ratios. Other builds of the
+program given with --other (say the one before a change) take their turns in the same rounds, so
+that builds measured side by side share the machine's drifts. With --dead-share (root),
 both start in a private mount namespace where a network share's server has stopped answering
 (the tests' FUSE server, stopped with SIGSTOP) at /media/dead.
 """
@@ -53,7 +56,11 @@ def main():
     parser.add_argument("--watch", required=True, help="the tests' map watch")
     parser.add_argument("--rounds", type=int, default=10)
     parser.add_argument("--dead-share", help="the tests' network share server")
+    parser.add_argument("--other", action="append", default=[], metavar="NAME=PATH",
+                        help="another build of the program, measured in the same rounds")
     args = parser.parse_args()
+    programs = [("minimal", args.minimal), ("zalvek", args.program)]
+    programs += [tuple(other.split("=", 1)) for other in args.other]
     share = None
     if args.dead_share:
         enter_namespace()
@@ -62,20 +69,21 @@ def main():
     desktop = Desktop(tempfile.mkdtemp(prefix="zalvek-start-"), accessibility=False)
     try:
         desktop.start()
-        times = {"zalvek": [], "minimal": []}
+        times = {name: [] for name, _ in programs}
         for _ in range(args.rounds + 1):  # the first round warms the caches and is dropped
-            for name, program in (("minimal", args.minimal), ("zalvek", args.program)):
+            for name, program in programs:
                 times[name].append(time_to_window(desktop, os.path.abspath(args.watch),
                                                   os.path.abspath(program), name))
             time.sleep(0.5)  # the last one is gone before the next starts
         for name in times:
             times[name] = times[name][1:]
-        ratios = [z / m for z, m in zip(times["zalvek"], times["minimal"])]
         for name, values in times.items():
             print(f"{name:8s} exec to window mapped: median {statistics.median(values) * 1000:6.1f} ms"
                   f" (min {min(values) * 1000:.1f}, max {max(values) * 1000:.1f})")
-        print(f"ratio zalvek / minimal, round by round: median {statistics.median(ratios):.2f}"
-              f" (min {min(ratios):.2f}, max {max(ratios):.2f})")
+        for name, _ in programs[1:]:
+            ratios = [z / m for z, m in zip(times[name], times["minimal"])]
+            print(f"ratio {name} / minimal, round by round: median {statistics.median(ratios):.2f}"
+                  f" (min {min(ratios):.2f}, max {max(ratios):.2f})")
     finally:
         if share is not None:
             share.send_signal(signal.SIGCONT)  # the programs' stuck requests end

@@ -2,7 +2,7 @@
 mount namespace with filesystems of chosen sizes, read back through the accessibility bus.
 
 Usage: window_test.py --program PATH --out DIR [--bell-listener PATH] [--network-share PATH] CASE
-       (CASE: rows, mounts, window, alert)
+       (CASE: rows, mounts, window, alert, layout-96, layout-120)
 Needs root (mounts); skips with exit code 77 otherwise.
 """
 
@@ -15,9 +15,11 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import xpm_picture  # noqa: E402
+from commands_test import mapped, tray_menu_choice  # noqa: E402
 from e2e_session import Mounts, bursts, run_cases, wait_for  # noqa: E402
-from expected_rows import (FIXED, RAMDISK, byte_counts, df_row, expected_row,  # noqa: E402
-                           free_rate)
+from expected_rows import (FIXED, RAMDISK, byte_counts, check_columns, df_row,  # noqa: E402
+                           expected_row, free_rate)
+from tray_test import docked_icon, double_click_lays_out, start_trayer  # noqa: E402
 
 PASS_WAIT = 60  # seconds; a pass comes every 5 s, but a loaded CI machine may lag far behind
 EXT4_LABEL = "Données-E2E"  # a label that is not ASCII reaches the screen intact
@@ -400,7 +402,55 @@ def case_alert(desktop, mounts, program, out, token, helpers):
     desktop.screenshot(os.path.join(out, "e2e-alert-off.png"))
 
 
-CASES = {"rows": case_rows, "mounts": case_mounts, "window": case_window, "alert": case_alert}
+def columns(desktop):
+    """Where the accessibility bus places the header over the bars, and each row's bar and rate:
+    {"header": (x, w), "bars": [(x, w), ...], "rates": [x, ...]}, rows A to Z."""
+    by_name = {o["name"]: o for o in desktop.read_window()}
+    letters = [chr(c) for c in range(ord("A"), ord("Z") + 1)]
+    header = by_name["taux d'occupation"]["extents"]
+    bars = [by_name[f"{letter}: taux d'occupation"]["extents"] for letter in letters]
+    rates = [by_name[f"{letter}: espace libre"]["extents"] for letter in letters]
+    return {"header": (header[0], header[2]), "bars": [(b[0], b[2]) for b in bars],
+            "rates": [r[0] for r in rates]}
+
+
+def case_layout(desktop, mounts, program, out, token, dpi):
+    """The bars stand under the header "taux d'occupation", as wide as it, and the rates 10
+    pixels right of them: at the first showing, after a double click on the tray icon and after
+    "Réduire" then "Restaurer", on a screen of `dpi` pixels per inch as a desktop sets it."""
+    desktop.set_dpi(dpi)
+    start_trayer(desktop)
+    desktop.run_program(program, {"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"})
+    wait_for("the first pass", lambda: first_pass_done(desktop), timeout=PASS_WAIT)
+    icon = wait_for("the icon in the tray", lambda: docked_icon(desktop), timeout=PASS_WAIT)
+    window = wait_for("the window", desktop.window_id, timeout=PASS_WAIT)
+    first = columns(desktop)  # the passes change texts, not where the columns stand
+    print(f"first layout: header {first['header']}, rates at {first['rates'][0]}")
+    check_columns(first, first, "first showing")
+    desktop.screenshot(os.path.join(out, f"e2e-layout-{dpi}.png"))
+
+    double_click_lays_out(desktop, icon)
+    check_columns(columns(desktop), first, "after a double click on the icon")
+
+    # From the icon's menu: the icon's place is the X server's, in screen pixels.
+    tray_menu_choice(desktop, "Réduire", scale=dpi / 96)
+    wait_for("the window to be unmapped", lambda: not mapped(desktop, window), timeout=30)
+    tray_menu_choice(desktop, "Restaurer", scale=dpi / 96)
+    wait_for("the window mapped again", lambda: mapped(desktop, window), timeout=30)
+    check_columns(wait_for("the window's rows", lambda: columns(desktop), timeout=30), first,
+                  "after Réduire and Restaurer")
+
+
+def case_layout_96(desktop, mounts, program, out, token):
+    case_layout(desktop, mounts, program, out, token, 96)
+
+
+def case_layout_120(desktop, mounts, program, out, token):
+    case_layout(desktop, mounts, program, out, token, 120)
+
+
+CASES = {"rows": case_rows, "mounts": case_mounts, "window": case_window, "alert": case_alert,
+         "layout-96": case_layout_96, "layout-120": case_layout_120}
 
 
 def main():

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/qt/QtControlPeer.h"
+#include "platform/qt/QtFonts.h"
 #include "platform/qt/QtLabelWidget.h"
 #include "tests/qt/QtFixture.h"
 #include "toolkit/CheckBox.h"
@@ -140,6 +141,46 @@ TEST_F(QtPeers, LabelShowsTheTextAPassLeavesAndMeasuresItsWidth) {
 
   label->setTextColour(colours::green);
   EXPECT_EQ(qlabel->palette().color(QPalette::WindowText), QColor(0, 0x80, 0));
+}
+
+// Whoever reads a label's width (a window's layout, at the first showing too) reads the width of
+// its text in its font: from the moment the label's peer is made, before the event loop has
+// turned, and after a change of font.
+TEST_F(QtPeers, ALabelAnswersWithItsTextsWidthFromTheMomentItsPeerIsMade) {
+  struct Case {
+    const char* text;
+    Font font;
+  };
+  const Case cases[] = {
+      {"taux d'occupation", {"MS Sans Serif", 10, true, true}},  // a header: bold italic
+      {"disque1", {"MS Sans Serif", 10, false, false}},
+      {"disque1", {"MS Sans Serif", 10, false, false}},  // the same text again
+      {"Commentaire", {"MS Sans Serif", 16, true, true}},
+      {"", {"MS Sans Serif", 10, false, false}},
+  };
+  std::vector<Label*> labels;
+  for (const Case& c : cases) {
+    auto* l = child<Label>("Label", 8, 0);
+    l->setFont(c.font);
+    l->setText(c.text);
+    labels.push_back(l);
+  }
+  const auto measured = [](const Label& l) {
+    QtLabelWidget fresh;
+    fresh.setFont(toQFont(l.font()));
+    fresh.setText(QString::fromUtf8(l.text().c_str()));
+    return fresh.textWidth();
+  };
+  form->show();  // no turn of the event loop
+  for (const Label* l : labels) {
+    SCOPED_TRACE(l->text());
+    EXPECT_EQ(l->width(), measured(*l));
+    EXPECT_EQ(widgetOf<QtLabelWidget>(*l)->width(), l->width());
+  }
+  EXPECT_GT(labels[0]->width(), 37);  // wider than its design: it was measured
+  Label& header = *labels[0];
+  header.setFont({"MS Sans Serif", 20, true, true});
+  EXPECT_EQ(header.width(), measured(header));
 }
 
 // The label shapes its text once and both measures and paints from it: it must land on the same

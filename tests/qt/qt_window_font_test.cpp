@@ -1,16 +1,20 @@
 // The design's "MS Sans Serif" on Linux: the stand-in family, and the window laid out in it at
 // the usual screen resolutions.
+#include <gmock/gmock.h>
+
 #include <QFontMetricsF>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QString>
 #include <QWidget>
 #include <string>
+#include <vector>
 
 #include "platform/qt/QtControlPeer.h"
 #include "platform/qt/QtFonts.h"
 #include "tests/qt/QtFixture.h"
 #include "toolkit/Label.h"
+#include "toolkit/ProgressBar.h"
 #include "window/Form1.h"
 
 namespace zalvek::test {
@@ -131,6 +135,76 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<LongComment>& param) {
       return "Dpi" + std::to_string(param.param.dpi) + "Label" + std::to_string(param.index);
     });
+
+class LayoutAtResolution : public testing::TestWithParam<int> {
+ protected:
+  static void settle() {
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+
+  NoDrives drives;
+  ScreenOf backend{drives, GetParam()};
+  Application app{backend};
+};
+
+// The layout puts every bar under the header "taux d'occupation", as wide as it, and the rates
+// 10 pixels right of the bars. It reads the header's width at the first showing as at every
+// later one (shown again, a double click on the tray icon): the width of its text in its font,
+// which is also what the window shows.
+TEST_P(LayoutAtResolution, BarsAreAsWideAsTheirHeaderFromTheFirstShowingOn) {
+  using testing::Each;
+  auto* form = new TForm1(app);
+  const auto* header = dynamic_cast<Label*>(form->findComponent("Label80"));
+  ASSERT_NE(header, nullptr);
+  struct Rows {
+    std::vector<int> barLefts, barWidths, barWidgetWidths, rateGaps, rateLefts;
+  };
+  const auto laidOut = [&] {
+    Rows rows;
+    for (int i = 1; i <= RowTable::rows; ++i) {
+      const ProgressBar& bar = *form->rows.bar(i);
+      rows.barLefts.push_back(bar.left());
+      rows.barWidths.push_back(bar.width());
+      rows.barWidgetWidths.push_back(widgetOf<QWidget>(bar)->width());
+      rows.rateLefts.push_back(form->rows.rateLabel(i)->left());
+      rows.rateGaps.push_back(rows.rateLefts.back() - bar.left() - bar.width());
+    }
+    return rows;
+  };
+  const auto expectUnderTheHeader = [&](const Rows& rows) {
+    EXPECT_EQ(widgetOf<QWidget>(*header)->width(), header->width());
+    EXPECT_THAT(rows.barLefts, Each(header->left()));
+    EXPECT_THAT(rows.barWidths, Each(header->width()));
+    EXPECT_THAT(rows.barWidgetWidths, Each(header->width()));
+    EXPECT_THAT(rows.rateGaps, Each(10));
+  };
+
+  form->show();
+  const Rows first = laidOut();  // as the first layout left them
+  settle();                      // on the screen, and the first pass
+  {
+    SCOPED_TRACE("first showing");
+    expectUnderTheHeader(first);
+    expectUnderTheHeader(laidOut());
+  }
+  form->hide();
+  form->show();
+  settle();
+  {
+    SCOPED_TRACE("shown again");
+    expectUnderTheHeader(laidOut());
+    EXPECT_EQ(laidOut().rateLefts, first.rateLefts);
+  }
+  form->FormShow(nullptr);  // what a double click on the tray icon runs
+  settle();
+  {
+    SCOPED_TRACE("double click");
+    expectUnderTheHeader(laidOut());
+    EXPECT_EQ(laidOut().rateLefts, first.rateLefts);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(PixelsPerInch, LayoutAtResolution, testing::Values(96, 120));
 
 }  // namespace
 }  // namespace zalvek::test

@@ -322,6 +322,134 @@ TEST_F(Win32Program, ARowsHintIsTheTooltipOfEachOfItsControls) {
   EXPECT_EQ(SendMessageW(backend.tooltips().window(), TTM_GETTOOLCOUNT, 0, 0), 0);
 }
 
+// A label's window is as wide as the label, whose width is its text's as the label draws it, ink
+// included (an italic's last glyph reaches past its advance): the text is not cut, and what lines
+// up with the label's width lines up with the text on the screen.
+TEST_F(Win32Program, ALabelsWindowIsAsWideAsItsTextsInk) {
+  struct Case {
+    const char* text;
+    Font font;
+  };
+  const Case cases[] = {
+      {"taux d'occupation", {"MS Sans Serif", 10, true, true}},
+      {"ZALVEK ff", {"MS Sans Serif", 13, true, true}},
+      {"inconnu", {"MS Sans Serif", 12, false, false}},
+      {"  % libre    ", {"MS Sans Serif", 13, false, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto* label = new Label(form, "Measured");
+    label->setFont(c.font);
+    label->setText(c.text);
+    label->setParent(form);
+    pumpFor(backend, 50);
+    // The text drawn as the static control draws it, on white, far from any edge.
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 400, 60);
+    ReleaseDC(nullptr, screen);
+    const HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    const HGDIOBJ oldFont = SelectObject(dc, backend.fonts().get(c.font));
+    RECT all{0, 0, 400, 60};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    const std::wstring text = toWide(c.text);
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &all, DT_SINGLELINE | DT_NOPREFIX);
+    int inkRight = 0;
+    for (int x = 0; x < 400; ++x) {
+      for (int y = 0; y < 60; ++y) {
+        if (GetPixel(dc, x, y) != RGB(255, 255, 255)) inkRight = x + 1;
+      }
+    }
+    SelectObject(dc, oldFont);
+    SelectObject(dc, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+
+    const RECT window = Win32ControlPeer::of(label)->rectInParent();
+    EXPECT_EQ(window.right - window.left, label->width());
+    EXPECT_GE(label->width(), inkRight);
+    delete label;
+  }
+}
+
+// The layout puts every bar under the header "taux d'occupation", as wide as its window, and the
+// rates 10 pixels right of the bars: at the first showing as at every later layout (shown again,
+// a double click on the tray icon), at the usual screen resolutions.
+class Win32Layout : public ::testing::TestWithParam<int> {
+ protected:
+  class ScreenAt : public Win32Backend {
+   public:
+    ScreenAt(DriveQueries& drives, int dpi)
+        : Win32Backend(drives, [] { return std::string(","); }), dpi_(dpi) {}
+    int screenDpi() override { return dpi_; }
+
+   private:
+    int dpi_;
+  };
+
+  void SetUp() override {
+    app.setTitle("ZALVEK");
+    form = new TForm1(app);
+  }
+  void TearDown() override { dropQuit(); }
+
+  // Each row's bar and rate label, and the header, as their windows stand in the page.
+  struct Columns {
+    RECT header;
+    std::vector<RECT> bars;
+    std::vector<LONG> rateLefts;
+  };
+  Columns columns() const {
+    const auto* header = dynamic_cast<const Control*>(form->findComponent("Label80"));
+    Columns c{Win32ControlPeer::of(header)->rectInParent(), {}, {}};
+    for (int i = 1; i <= RowTable::rows; ++i) {
+      c.bars.push_back(Win32ControlPeer::of(form->rows.bar(i))->rectInParent());
+      c.rateLefts.push_back(Win32ControlPeer::of(form->rows.rateLabel(i))->rectInParent().left);
+    }
+    return c;
+  }
+  static void expectUnderTheHeader(const Columns& c) {
+    for (std::size_t i = 0; i < c.bars.size(); ++i) {
+      SCOPED_TRACE(i + 1);
+      EXPECT_EQ(c.bars[i].left, c.header.left);
+      EXPECT_EQ(c.bars[i].right, c.header.right);
+      EXPECT_EQ(c.rateLefts[i], c.bars[i].right + 10);
+    }
+  }
+
+  SimDrives drives;
+  ScreenAt backend{drives, GetParam()};
+  Application app{backend};
+  TForm1* form = nullptr;
+};
+
+TEST_P(Win32Layout, BarsAreAsWideAsTheirHeaderFromTheFirstShowingOn) {
+  form->show();
+  const Columns first = columns();
+  {
+    SCOPED_TRACE("first showing");
+    expectUnderTheHeader(first);
+  }
+  pumpFor(backend, 200);
+  form->hide();
+  form->show();
+  pumpFor(backend, 100);
+  {
+    SCOPED_TRACE("shown again");
+    expectUnderTheHeader(columns());
+    EXPECT_EQ(columns().rateLefts, first.rateLefts);
+  }
+  form->FormShow(nullptr);  // what a double click on the tray icon runs
+  pumpFor(backend, 100);
+  {
+    SCOPED_TRACE("double click");
+    expectUnderTheHeader(columns());
+    EXPECT_EQ(columns().rateLefts, first.rateLefts);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(PixelsPerInch, Win32Layout, ::testing::Values(96, 120));
+
 TEST_F(Win32Program, ACloseRequestEndsTheProgram) {
   SendMessageW(handleOf(form), WM_CLOSE, 0, 0);
   EXPECT_TRUE(app.terminated());

@@ -28,9 +28,14 @@ and by the pixels of screenshots; the user's part is played with xdotool.
   trend     a drive written at a steady rate: within a minute or two, the pointer resting on
             its row's bar brings up a tooltip that foretells when the drive is full
 
+  layout-96, layout-120
+            on a screen of 96 or 120 pixels per inch (the user's setting in the registry): the
+            bars stand under the header "taux d'occupation", as wide as it, and the rates 10
+            pixels right of them, at the first showing, after a double click on the icon and
+            after "Réduire" then "Restaurer"
 
 Usage: wine_e2e.py --prefix BUILT_PREFIX --program zalvek.exe --probe zalvek_probe.exe --out DIR
-       [main|commands|single|settings|trend]
+       [main|commands|single|settings|trend|layout-96|layout-120]
 Needs root (mounts); skips with exit code 77 without it or without Wine or Xvfb. Screenshots go
 to DIR/e2e-windows*.png.
 """
@@ -50,7 +55,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
-from expected_rows import CDROM, FIXED, REMOTE, comment  # noqa: E402  the rules, written again
+from expected_rows import CDROM, FIXED, REMOTE, check_columns, comment  # noqa: E402  the rules
 from e2e_session import Screen, wait_for as session_wait_for  # noqa: E402
 from trend_test import PREDICTION, SteadyWriter  # noqa: E402
 import xpm_picture  # noqa: E402
@@ -296,14 +301,17 @@ def write_file(path, size):
             f.write(block)
 
 
-def settings(wine):
-    """French number settings, and the drives' kinds as Wine's drive settings (winecfg) write
-    them. Wine's mount manager reads the kinds once, when it starts with the session, so they
-    are written in a session of their own, without a display, which must end before the test's
-    session starts. `wine reg` writes HKLM\\Software in the 32-bit view (Wow6432Node), where the
-    64-bit mount manager never looks: /reg:64 writes the key it reads."""
+def settings(wine, dpi):
+    """French number settings, the screen's resolution as the user sets it (pixels per inch),
+    and the drives' kinds as Wine's drive settings (winecfg) write them. Wine's mount manager
+    reads the kinds once, when it starts with the session, so they are written in a session of
+    their own, without a display, which must end before the test's session starts. `wine reg`
+    writes HKLM\\Software in the 32-bit view (Wow6432Node), where the 64-bit mount manager never
+    looks: /reg:64 writes the key it reads."""
     wine.run("reg", "add", r"HKCU\Control Panel\International", "/v", "sDecimal", "/d", SEP,
              "/f")
+    wine.run("reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
+             "/d", str(dpi), "/f")
     for letter, _, _, _, kind in DRIVES:
         if kind:
             wine.run("reg", "add", r"HKLM\Software\Wine\Drives", "/v", letter.lower() + ":",
@@ -699,6 +707,45 @@ def case_commands(wine, desktop, work, out):
         raise
 
 
+# --- the layout's columns ---
+
+def layout_columns(controls):
+    """The header over the bars as (left, width), each row's bar as (left, width) and the left
+    edge of its rate label, rows A to Z, as the probe reads their windows."""
+    header = next(c for c in page_controls(controls)
+                  if c["class"] == "Static" and c["text"] == "taux d'occupation")
+    rows = row_controls(controls)
+    letters = sorted(rows)
+    return {"header": (header["left"], header["width"]),
+            "bars": [(rows[letter][3]["left"], rows[letter][3]["width"]) for letter in letters],
+            "rates": [rows[letter][1]["left"] for letter in letters]}
+
+
+def case_layout(wine, desktop, work, out):
+    step("first showing")
+    program = wine.start(r"C:\zalvek\zalvek.exe")
+    try:
+        icon_window = desktop.tray_event("docked")
+        settle_rows(wine)  # laid out, and a pass has written the rows
+        first = layout_columns(wine.probe("window"))
+        print(f"first layout: header {first['header']}, rates at {first['rates'][0]}", flush=True)
+        desktop.screen(os.path.join(out, "e2e-windows-layout.png"))
+        check_columns(first, first, "first showing")
+
+        check_double_click(wine, desktop, icon_window)
+        check_columns(layout_columns(wine.probe("window")), first, "after a double click")
+
+        step("Réduire and Restaurer from the icon's menu")
+        choose_from_tray_menu(wine, desktop, icon_window, 1)
+        wait_for("the window hidden", lambda: not window_shown(wine), timeout=30)
+        choose_from_tray_menu(wine, desktop, icon_window, 0)
+        wait_for("the window shown again", lambda: window_shown(wine), timeout=30)
+        check_columns(layout_columns(wine.probe("window")), first, "after Réduire and Restaurer")
+    except BaseException:
+        report_failure(desktop, program, out)
+        raise
+
+
 # --- one program per session ---
 
 def program_processes():
@@ -879,14 +926,19 @@ def case_trend(wine, desktop, work, out):
         writer.stop()
 
 
+# Each case, and the screen's resolution it runs at.
+CASES = {"main": (case_main, 96), "commands": (case_commands, 96), "single": (case_single, 96),
+         "settings": (case_settings, 96), "trend": (case_trend, 96),
+         "layout-96": (case_layout, 96), "layout-120": (case_layout, 120)}
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--prefix", required=True)
     parser.add_argument("--program", required=True)
     parser.add_argument("--probe", required=True)
     parser.add_argument("--out", required=True)
-    parser.add_argument("case", nargs="?", default="main",
-                        choices=["main", "commands", "single", "settings", "trend"])
+    parser.add_argument("case", nargs="?", default="main", choices=sorted(CASES))
     args = parser.parse_args()
     enter_namespace()
     if not os.path.isdir(args.prefix):
@@ -918,7 +970,8 @@ def run_case(args, work):
     shutil.copy(args.probe, program_dir)
     make_drives(work, prefix)
     env = dict(os.environ)
-    settings(Wine(prefix, {k: v for k, v in env.items() if k != "DISPLAY"}))
+    case, dpi = CASES[args.case]
+    settings(Wine(prefix, {k: v for k, v in env.items() if k != "DISPLAY"}), dpi)
 
     # The display comes before the test's session: the first Wine process starts the prefix's
     # session (wineserver, the desktop process), and a session started without $DISPLAY has no
@@ -931,8 +984,6 @@ def run_case(args, work):
     assert wine.probe("decimal") == [SEP]
 
     try:
-        case = {"main": case_main, "commands": case_commands, "single": case_single,
-                "settings": case_settings, "trend": case_trend}[args.case]
         case(wine, desktop, work, args.out)
     finally:
         wine.run("--stop", check=False)

@@ -1,0 +1,69 @@
+#include "platform/qt/QtTextMeasures.h"
+
+#include <QFontDatabase>
+
+#include "platform/qt/QtShapedText.h"
+
+namespace zalvek {
+
+QtTextMeasures::QtTextMeasures(std::function<void()> before)
+    : thread_([this, before = std::move(before)] { run(before); }) {}
+
+QtTextMeasures::~QtTextMeasures() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+void QtTextMeasures::expect(const QFont& font, const QString& text) {
+  std::lock_guard lock(mutex_);
+  entryFor(font, text, Qt::LeftToRight);
+}
+
+QtTextMeasures::Size QtTextMeasures::measure(const QFont& font, const QString& text,
+                                             Qt::LayoutDirection direction) {
+  std::unique_lock lock(mutex_);
+  const Entry& entry = entryFor(font, text, direction);
+  changed_.wait(lock, [&entry] { return entry.done; });
+  return entry.size;
+}
+
+QtTextMeasures::Entry& QtTextMeasures::entryFor(const QFont& font, const QString& text,
+                                                Qt::LayoutDirection direction) {
+  for (const auto& entry : entries_) {
+    if (entry->text == text && entry->direction == direction && entry->font == font) {
+      return *entry;
+    }
+  }
+  entries_.push_back(std::make_unique<Entry>(Entry{font, text, direction, false, {}}));
+  changed_.notify_all();
+  return *entries_.back();
+}
+
+void QtTextMeasures::run(const std::function<void()>& before) {
+  if (before) before();
+  // The database is read once, by whichever thread asks first; asked here, it is read while the
+  // user-interface thread goes on.
+  QFontDatabase::families();
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return stop_ || next_ < entries_.size(); });
+    if (stop_) return;
+    Entry& entry = *entries_[next_++];
+    const QFont font = entry.font;
+    const QString text = entry.text;
+    const Qt::LayoutDirection direction = entry.direction;
+    lock.unlock();
+    QtShapedText shaped;
+    shaped.shape(text, font, direction);
+    lock.lock();
+    entry.size = {shaped.width(), shaped.lineHeight()};
+    entry.done = true;
+    changed_.notify_all();
+  }
+}
+
+}  // namespace zalvek
