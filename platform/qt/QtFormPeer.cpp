@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "platform/qt/QtBackend.h"
 #include "platform/qt/QtFonts.h"
@@ -130,13 +132,23 @@ void QtFormPeer::changed(Property what) {
 
 void QtFormPeer::measureLabelsAhead(const Control& control) {
   // The peers of the window's controls are made right after the window's own. Their widgets
-  // take the window's font, or their own, over the application's.
-  for (const Control* child : control.controls()) {
-    if (const auto* label = dynamic_cast<const Label*>(child)) {
-      backend_.textMeasures().expect(toQFont(label->font()).resolve(QApplication::font()),
-                                     toQString(label->text()));
+  // take the window's font, or their own, over the application's; a window has few fonts.
+  std::vector<std::pair<Font, QFont>> fonts;
+  const auto qFontOf = [&fonts](const Font& font) -> const QFont& {
+    for (const auto& [ours, theirs] : fonts) {
+      if (ours == font) return theirs;
     }
-    measureLabelsAhead(*child);
+    return fonts.emplace_back(font, toQFont(font).resolve(QApplication::font())).second;
+  };
+  std::vector<const Control*> inside{&control};
+  while (!inside.empty()) {
+    const Control* c = inside.back();
+    inside.pop_back();
+    if (const auto* label = dynamic_cast<const Label*>(c)) {
+      backend_.textMeasures().expect(qFontOf(label->font()), toQString(label->text()));
+    }
+    // Children in reverse, so that they come off the stack in the order their peers are made.
+    inside.insert(inside.end(), c->controls().rbegin(), c->controls().rend());
   }
 }
 
