@@ -209,6 +209,9 @@ void QtFormPeer::applyVisible() {
     window_->show();
     window_->raise();
     window_->activateWindow();
+    // Its labels measured, the window no longer needs the measuring thread, nor the fonts that
+    // thread holds.
+    backend_.textMeasures().finish();
   } else {
     window_->hide();
   }

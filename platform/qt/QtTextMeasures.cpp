@@ -10,12 +10,16 @@ QtTextMeasures::QtTextMeasures(std::function<void()> before)
     : thread_([this, before = std::move(before)] { run(before); }) {}
 
 QtTextMeasures::~QtTextMeasures() {
+  finish();
+  thread_.join();
+}
+
+void QtTextMeasures::finish() {
   {
     std::lock_guard lock(mutex_);
     stop_ = true;
   }
   changed_.notify_all();
-  thread_.join();
 }
 
 void QtTextMeasures::expect(const QFont& font, const QString& text) {
@@ -26,8 +30,16 @@ void QtTextMeasures::expect(const QFont& font, const QString& text) {
 QtTextMeasures::Size QtTextMeasures::measure(const QFont& font, const QString& text,
                                              Qt::LayoutDirection direction) {
   std::unique_lock lock(mutex_);
-  const Entry& entry = entryFor(font, text, direction);
-  changed_.wait(lock, [&entry] { return entry.done; });
+  Entry& entry = entryFor(font, text, direction);
+  changed_.wait(lock, [this, &entry] { return entry.done || (stop_ && !entry.taken); });
+  if (!entry.done) {
+    lock.unlock();
+    QtShapedText shaped;
+    shaped.shape(text, font, direction);
+    lock.lock();
+    entry.size = {shaped.width(), shaped.lineHeight()};
+    entry.done = true;
+  }
   return entry.size;
 }
 
@@ -38,7 +50,7 @@ QtTextMeasures::Entry& QtTextMeasures::entryFor(const QFont& font, const QString
       return *entry;
     }
   }
-  entries_.push_back(std::make_unique<Entry>(Entry{font, text, direction, false, {}}));
+  entries_.push_back(std::make_unique<Entry>(Entry{font, text, direction, false, false, {}}));
   changed_.notify_all();
   return *entries_.back();
 }
@@ -53,6 +65,7 @@ void QtTextMeasures::run(const std::function<void()>& before) {
     changed_.wait(lock, [this] { return stop_ || next_ < entries_.size(); });
     if (stop_) return;
     Entry& entry = *entries_[next_++];
+    entry.taken = true;
     const QFont font = entry.font;
     const QString text = entry.text;
     const Qt::LayoutDirection direction = entry.direction;

@@ -36,14 +36,19 @@ class QtTextMeasures {
 
   // Has the text measured in the font, left to right, ahead of its being asked for.
   void expect(const QFont& font, const QString& text);
-  // The text's size in the font; waits for the thread when it has not measured it yet.
+  // The text's size in the font; waits for the thread when it has not measured it yet. After
+  // finish(), a text the thread has not taken is measured on the calling thread.
   Size measure(const QFont& font, const QString& text, Qt::LayoutDirection direction);
+  // Ends the thread once it has measured what it has taken, and with it the fonts it loaded: a
+  // window on the screen has its labels measured, and a label made later is rare.
+  void finish();
 
  private:
   struct Entry {
     QFont font;
     QString text;
     Qt::LayoutDirection direction;
+    bool taken = false;  // by the thread
     bool done = false;
     Size size;
   };
