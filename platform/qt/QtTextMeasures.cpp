@@ -27,6 +27,14 @@ void QtTextMeasures::expect(const QFont& font, const QString& text) {
   entryFor(font, text, Qt::LeftToRight);
 }
 
+// The room a text takes, shaped as the label widget shapes it.
+QtTextMeasures::Size QtTextMeasures::shapedSize(const QFont& font, const QString& text,
+                                                Qt::LayoutDirection direction) {
+  QtShapedText shaped;
+  shaped.shape(text, font, direction);
+  return {shaped.width(), shaped.lineHeight()};
+}
+
 QtTextMeasures::Size QtTextMeasures::measure(const QFont& font, const QString& text,
                                              Qt::LayoutDirection direction) {
   std::unique_lock lock(mutex_);
@@ -34,10 +42,9 @@ QtTextMeasures::Size QtTextMeasures::measure(const QFont& font, const QString& t
   changed_.wait(lock, [this, &entry] { return entry.done || (stop_ && !entry.taken); });
   if (!entry.done) {
     lock.unlock();
-    QtShapedText shaped;
-    shaped.shape(text, font, direction);
+    const Size size = shapedSize(font, text, direction);
     lock.lock();
-    entry.size = {shaped.width(), shaped.lineHeight()};
+    entry.size = size;
     entry.done = true;
   }
   return entry.size;
@@ -70,10 +77,9 @@ void QtTextMeasures::run(const std::function<void()>& before) {
     const QString text = entry.text;
     const Qt::LayoutDirection direction = entry.direction;
     lock.unlock();
-    QtShapedText shaped;
-    shaped.shape(text, font, direction);
+    const Size size = shapedSize(font, text, direction);
     lock.lock();
-    entry.size = {shaped.width(), shaped.lineHeight()};
+    entry.size = size;
     entry.done = true;
     changed_.notify_all();
   }

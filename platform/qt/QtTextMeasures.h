@@ -54,6 +54,7 @@ class QtTextMeasures {
   };
 
   // The entry of the text, found or queued; the lock is held.
+  static Size shapedSize(const QFont& font, const QString& text, Qt::LayoutDirection direction);
   Entry& entryFor(const QFont& font, const QString& text, Qt::LayoutDirection direction);
   void run(const std::function<void()>& before);
 

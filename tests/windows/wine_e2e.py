@@ -695,12 +695,7 @@ def case_commands(wine, desktop, work, out):
         step("a close request ends the program")
         # The box's X window may still be on the screen a moment after Windows hid it (under
         # load); a close request sent to it would be lost with it.
-        main_window = wait_for("the main window alone titled ZALVEK", lambda: (
-            lambda shown: shown[0] if len(shown) == 1 else None)(desktop.program_windows()),
-            timeout=30)
-        desktop.close_request(main_window)
-        code = program.wait(timeout=60)
-        assert code == 0, f"exit code {code}"
+        end_by_close_request(desktop, program)
         assert desktop.tray_event("gone", 30) == icon_window
     except BaseException:
         report_failure(desktop, program, out)
