@@ -1,6 +1,7 @@
 // The Linux desktop program: the main window on Qt 6 Widgets, with the mounted filesystems
 // behind the drive letters.
 
+#include <malloc.h>
 #include <QApplication>
 #include <cstdio>
 #include <span>
@@ -35,6 +36,12 @@ int main(int argc, char** argv) {
     case zalvek::QtCommandLine::Action::Run:
       break;
   }
+
+  // One allocation arena for all threads. The threads that read fontconfig's configuration and
+  // measure the labels at start allocate what the program keeps (the configuration, Qt's font
+  // database); in arenas of their own, the pages of what they freed would stay resident after
+  // they end. Past the start the threads allocate little, and seldom at the same moment.
+  mallopt(M_ARENA_MAX, 1);
 
   // Qt hands each repaint of the window to the X server through shared memory and then waits
   // for the server to have read it: two round trips, and wake-ups of two threads, per pass. The
