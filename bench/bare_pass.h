@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/linux/MountFilter.h"
 #include "platform/linux/MountInfo.h"
@@ -21,20 +22,21 @@ inline std::string readAll(const char* path) {
   return text.str();
 }
 
-// statvfs on every mount in the table.
-inline void barePass() {
-  for (const MountEntry& entry : parseMountInfo(readAll("/proc/self/mountinfo"))) {
+inline void statvfsEach(const std::vector<MountEntry>& entries) {
+  for (const MountEntry& entry : entries) {
     struct statvfs space {};
     statvfs(entry.mountPoint.c_str(), &space);
   }
 }
 
+// statvfs on every mount in the table.
+inline void barePass() {
+  statvfsEach(parseMountInfo(readAll("/proc/self/mountinfo")));
+}
+
 // statvfs on each volume the window shows, picked from the table as the drive layer picks them.
 inline void volumesPass() {
-  for (const MountEntry& entry : selectVolumes(parseMountInfo(readAll("/proc/self/mountinfo")))) {
-    struct statvfs space {};
-    statvfs(entry.mountPoint.c_str(), &space);
-  }
+  statvfsEach(selectVolumes(parseMountInfo(readAll("/proc/self/mountinfo"))));
 }
 
 }  // namespace zalvek::bench

@@ -1,5 +1,7 @@
 #include "scan/ScanPass.h"
 
+#include <array>
+
 #include "scan/DriveTrends.h"
 #include "scan/Percent.h"
 #include "scan/RowTexts.h"
@@ -166,10 +168,8 @@ void ScanPass::showTrend(int row, bool measured) {
   } else {
     ctx_.trends.lost(row);
   }
-  for (Control* c : {static_cast<Control*>(ctx_.rows.letterLabel(row)),
-                     static_cast<Control*>(ctx_.rows.rateLabel(row)),
-                     static_cast<Control*>(ctx_.rows.commentLabel(row)),
-                     static_cast<Control*>(ctx_.rows.bar(row))}) {
+  for (Control* c : std::array<Control*, 4>{ctx_.rows.letterLabel(row), ctx_.rows.rateLabel(row),
+                                            ctx_.rows.commentLabel(row), ctx_.rows.bar(row)}) {
     c->setHint(text);
     c->setAccessibleDescription(text);
   }

@@ -46,15 +46,11 @@ void Form::setCaption(std::string caption) {
 
 void Form::setStayOnTop(bool v) { assign(stayOnTop_, v, Property::StayOnTop); }
 
-void Form::setIcon(const Icon& source) {
-  // Compared before anything is copied: a pass shows the same picture at every drive.
-  if (source.images() == icon_.images()) return;
-  setIconImages(source.images());
-}
+void Form::setIcon(const Icon& source) { setIconImages(source.images()); }
 
-void Form::setIconImages(std::vector<Picture> images) {
+void Form::setIconImages(const std::vector<Picture>& images) {
   if (images == icon_.images()) return;
-  icon_.setImages(std::move(images));
+  icon_.setImages(images);
   notify(Property::Icon);
 }
 

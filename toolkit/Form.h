@@ -50,7 +50,7 @@ class Form : public Control {
   // the picture of `source`; the peer shows it at once.
   const Icon& icon() const { return icon_; }
   void setIcon(const Icon& source);
-  void setIconImages(std::vector<Picture> images);
+  void setIconImages(const std::vector<Picture>& images);
 
   // Design values are for this many pixels per inch; scaleTo() converts them once.
   static constexpr int designDpi = 120;

@@ -6,17 +6,19 @@ namespace zalvek {
 
 Icon::~Icon() { releaseHandle(); }
 
-void Icon::setImages(std::vector<Picture> images) {
+void Icon::setImages(const std::vector<Picture>& images) {
   if (images == images_) return;
   releaseHandle();
-  images_ = std::move(images);
+  images_ = images;
 }
 
 void Icon::assign(const Icon* source) {
-  if (source == this) return;
-  // Compared before anything is copied: a pass writes the same picture at every drive.
-  if (source != nullptr && source->images_ == images_) return;
-  setImages(source != nullptr ? source->images_ : std::vector<Picture>{});
+  // Not through a ternary, which would copy the source's pictures before they are compared.
+  if (source == nullptr) {
+    clear();
+  } else {
+    setImages(source->images_);
+  }
 }
 
 IconHandle Icon::handle() const {

@@ -26,8 +26,9 @@ class Icon {
   bool empty() const { return images_.empty(); }
   const std::vector<Picture>& images() const { return images_; }
 
-  // Takes the images; the same images as now change nothing (the handle stays).
-  void setImages(std::vector<Picture> images);
+  // Takes the images; the same images as now change nothing (the handle stays). Compared before
+  // anything is copied: a pass shows the same picture at every drive.
+  void setImages(const std::vector<Picture>& images);
   // Copies the picture of another icon; nullptr empties this one.
   void assign(const Icon* source);
   void clear() { setImages({}); }

@@ -20,8 +20,9 @@ void QtControlPeer::attach(QWidget* widget) {
   QtControlPeer* parent = of(control_.parent());
   if (parent != nullptr) widget->setParent(parent->containerFor(control_));
   widget->setAccessibleName(toQString(control_.accessibleName()));
-  applyHint();
-  applyAccessibleDescription();
+  // Most controls have neither: nothing to tell their widgets, as a window's hundred are made.
+  if (!control_.hint().empty()) applyHint();
+  if (!control_.accessibleDescription().empty()) applyAccessibleDescription();
   applyFont();
   applyBounds();
   if (parent != nullptr) {

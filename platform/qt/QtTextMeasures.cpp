@@ -27,7 +27,6 @@ void QtTextMeasures::expect(const QFont& font, const QString& text) {
   entryFor(font, text, Qt::LeftToRight);
 }
 
-// The room a text takes, shaped as the label widget shapes it.
 QtTextMeasures::Size QtTextMeasures::shapedSize(const QFont& font, const QString& text,
                                                 Qt::LayoutDirection direction) {
   QtShapedText shaped;

@@ -53,8 +53,9 @@ class QtTextMeasures {
     Size size;
   };
 
-  // The entry of the text, found or queued; the lock is held.
+  // The room the text takes, shaped as the label widget shapes it.
   static Size shapedSize(const QFont& font, const QString& text, Qt::LayoutDirection direction);
+  // The entry of the text, found or queued; the lock is held.
   Entry& entryFor(const QFont& font, const QString& text, Qt::LayoutDirection direction);
   void run(const std::function<void()>& before);
 
